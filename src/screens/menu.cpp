@@ -1,0 +1,109 @@
+#include "screens/menu.h"
+
+#include "play/round.h"
+#include "screens/task.h"
+#include "shell/assets.h"
+#include "shell/events.h"
+#include "shell/faces.h"
+#include "shell/input.h"
+#include "shell/quit.h"
+#include "shell/screen.h"
+#include "shell/settings.h"
+#include "shell/sounds.h"
+
+#include <vector>
+
+namespace menu {
+
+// The reference line of the hover bands: the window's middle row.
+static constexpr int y_title_position = HEIGHT / 2;
+// The option the pointer was last found on; it only decides when the hover sound plays.
+static Option current_hovered_option = Option::none;
+
+Option hovered_option_at(int pointer_y) {
+    if (pointer_y >= y_title_position && pointer_y <= y_title_position + 50) {
+        return Option::play;
+    }
+    if (pointer_y >= y_title_position + 70 && pointer_y <= y_title_position + 100) {
+        return Option::task;
+    }
+    if (pointer_y >= y_title_position + 120 && pointer_y <= y_title_position + 150) {
+        return Option::exit;
+    }
+    return Option::none;
+}
+
+static void draw_highlight(int option_top) {
+    fill_triangle({WIDTH / 2 - 100, option_top + 15}, {WIDTH / 2 - 85, option_top + 5},
+                  {WIDTH / 2 - 85, option_top + 25}, BLACK);
+}
+
+// The title ends where the window's middle row begins; the options follow 50 pixels apart.
+void draw_menu(const SDL_Point* cursor_pos) {
+    draw_image(main_menu_image, 0, 0);
+    SDL_Surface* title = render_text(FONT, "Plumadrift", BLACK);
+    int y_title_position = HEIGHT / 2 - title->h;
+    draw_image(title, WIDTH / 2 - title->w / 2, y_title_position);
+    SDL_FreeSurface(title);
+    const char* options[] = {"1. Play", "2. Task", "3. Exit"};
+    for (int k = 1; k <= 3; ++k) {
+        SDL_Surface* option = render_text(FONT, options[k - 1], BLACK);
+        int top = y_title_position + 50 * k;
+        if (cursor_pos != nullptr && top <= cursor_pos->y && cursor_pos->y <= top + option->h) {
+            draw_highlight(top);
+        }
+        draw_image(option, WIDTH / 2 - option->w / 2, top);
+        SDL_FreeSurface(option);
+    }
+    present_frame();
+}
+
+static void run_option(Option option) {
+    if (option == Option::play) {
+        game_loop();
+    } else if (option == Option::task) {
+        draw_task();
+    } else if (option == Option::exit) {
+        quit_game();
+    }
+}
+
+// Every event but a close request looks at the hover bands again. A press acts through the
+// bands, a key through its digit; a game or the rules screen runs to its end right here, and
+// the rest of the batch is handled after it, still against this pass's pointer position.
+void handle_menu_events(const SDL_Point& cursor_pos, const std::vector<SDL_Event>& batch) {
+    for (const SDL_Event& event : batch) {
+        if (is_close_request(event)) {
+            play_sound(menu_sound);
+            quit_game();
+        }
+        Option hovered_option = hovered_option_at(cursor_pos.y);
+        if (hovered_option != Option::none && is_button_press(event)) {
+            run_option(hovered_option);
+        }
+        if (hovered_option != current_hovered_option) {
+            current_hovered_option = hovered_option;
+            if (hovered_option != Option::none) {
+                play_sound(menu_sound);
+            }
+        }
+        if (is_key_press(event, SDLK_1) || is_key_press(event, SDLK_2) ||
+            is_key_press(event, SDLK_3)) {
+            play_sound(menu_sound);
+            SDL_Keycode key = event.key.keysym.sym;
+            run_option(key == SDLK_1 ? Option::play : key == SDLK_2 ? Option::task : Option::exit);
+        }
+    }
+}
+
+void main() {
+    std::vector<SDL_Event> batch;
+    for (;;) {
+        SDL_Point cursor_pos = read_pointer();
+        draw_menu(&cursor_pos);
+        take_events(batch);
+        handle_menu_events(cursor_pos, batch);
+    }
+}
+
+} // namespace menu

@@ -1,0 +1,22 @@
+// Taking events from the queue, and telling the kinds apart that the screens act on.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <vector>
+
+// Takes every pending event, oldest first, and empties the queue. Key presses that the
+// media layer repeats while a key is held are dropped: one physical press is one press.
+void take_events(std::vector<SDL_Event>& batch);
+
+inline bool is_close_request(const SDL_Event& event) {
+    return event.type == SDL_QUIT;
+}
+inline bool is_key_press(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN;
+}
+inline bool is_key_press(const SDL_Event& event, SDL_Keycode key) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == key;
+}
+inline bool is_button_press(const SDL_Event& event) {
+    return event.type == SDL_MOUSEBUTTONDOWN;
+}

@@ -1,0 +1,39 @@
+#include "shell/faces.h"
+
+#include "shell/screen.h"
+#include "shell/settings.h"
+
+TTF_Font* FONT = nullptr;
+TTF_Font* SMALL_FONT = nullptr;
+
+std::string face_file_path() {
+    std::string path = "freesansbold.ttf";
+    if (char* base = SDL_GetBasePath()) {
+        path = std::string(base) + path;
+        SDL_free(base);
+    }
+    return path;
+}
+
+// The size values 50 and 30 open the face at 7/10 of them in points: 35 and 21. SDL_ttf
+// renders at 72 dpi, so a point is a pixel, and a FONT line comes out 36 pixels high and a
+// SMALL_FONT line 22: lines placed 40 to 50 pixels apart never overlap.
+TTF_Font* open_face(const std::string& path, int size) {
+    return TTF_OpenFont(path.c_str(), size * 7 / 10);
+}
+
+SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color) {
+    return TTF_RenderUTF8_Blended(font, text.c_str(), color);
+}
+
+void draw_text(TTF_Font* font, const std::string& text, SDL_Color color, int x, int y) {
+    SDL_Surface* line = render_text(font, text, color);
+    draw_image(line, x, y);
+    SDL_FreeSurface(line);
+}
+
+void draw_text_centred(TTF_Font* font, const std::string& text, SDL_Color color, int y) {
+    SDL_Surface* line = render_text(font, text, color);
+    draw_image(line, WIDTH / 2 - line->w / 2, y);
+    SDL_FreeSurface(line);
+}

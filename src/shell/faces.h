@@ -1,0 +1,22 @@
+// The two text faces and the drawing of one line of text.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <string>
+
+extern TTF_Font* FONT;
+extern TTF_Font* SMALL_FONT;
+
+// The face file lies beside the executable, wherever the game is installed.
+std::string face_file_path();
+// Opens a face at one of the game's size values (50 for FONT, 30 for SMALL_FONT).
+TTF_Font* open_face(const std::string& path, int size);
+
+// Renders one line antialiased in one colour on a transparent background. The caller
+// measures the image to place it and frees it with SDL_FreeSurface.
+SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color);
+// Renders a line, draws it with its top-left corner at (x, y) and drops it.
+void draw_text(TTF_Font* font, const std::string& text, SDL_Color color, int x, int y);
+// Renders a line and draws it centred horizontally in the window with its top at y.
+void draw_text_centred(TTF_Font* font, const std::string& text, SDL_Color color, int y);

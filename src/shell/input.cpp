@@ -1,0 +1,19 @@
+#include "shell/input.h"
+
+#include "shell/events.h"
+
+HeldKeys read_held_keys() {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    return {keys[SDL_SCANCODE_LEFT] != 0, keys[SDL_SCANCODE_RIGHT] != 0};
+}
+
+SDL_Point read_pointer() {
+    SDL_Point pointer;
+    SDL_GetMouseState(&pointer.x, &pointer.y);
+    return pointer;
+}
+
+void wait_events(std::vector<SDL_Event>& batch) {
+    SDL_WaitEvent(nullptr);
+    take_events(batch);
+}

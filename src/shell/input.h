@@ -1,0 +1,19 @@
+// The devices' state and the blocking wait. The game links input.cpp; a test build may link
+// a scripted version of these three functions instead.
+#pragma once
+
+#include <SDL2/SDL.h>
+#include <vector>
+
+// Which of the two arrow keys are held right now.
+struct HeldKeys {
+    bool left;
+    bool right;
+};
+
+HeldKeys read_held_keys();
+// The pointer's position in window pixels.
+SDL_Point read_pointer();
+// Sleeps until at least one event is pending, then takes all pending events like
+// take_events. The batch may still come out empty when it held only key repeats.
+void wait_events(std::vector<SDL_Event>& batch);

@@ -1,0 +1,57 @@
+#include "shell/screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+SDL_Window* window = nullptr;
+SDL_Surface* screen = nullptr;
+
+void draw_image(SDL_Surface* image, int x, int y) {
+    SDL_Rect place = {x, y, 0, 0};
+    SDL_BlitSurface(image, nullptr, screen, &place);
+}
+
+void present_frame() {
+    SDL_UpdateWindowSurface(window);
+}
+
+// Where the edge from p to q crosses the row centre y + 0.5, or nothing if it does not.
+static bool edge_crossing(SDL_Point p, SDL_Point q, double y, double* x) {
+    if ((p.y <= y) == (q.y <= y)) {
+        return false;
+    }
+    *x = p.x + (y - p.y) * (q.x - p.x) / double(q.y - p.y);
+    return true;
+}
+
+// Scanline fill: a pixel is inside when its centre lies inside the triangle, so the edges
+// come out as in any polygon filler and the shape is exactly as wide and high as its corners.
+void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color) {
+    Uint32 pixel = SDL_MapRGB(screen->format, color.r, color.g, color.b);
+    int top = std::min({a.y, b.y, c.y});
+    int bottom = std::max({a.y, b.y, c.y});
+    for (int row = top; row <= bottom; ++row) {
+        double centre = row + 0.5;
+        double xs[3];
+        int found = 0;
+        SDL_Point corners[3] = {a, b, c};
+        for (int i = 0; i < 3; ++i) {
+            double x;
+            if (edge_crossing(corners[i], corners[(i + 1) % 3], centre, &x)) {
+                xs[found++] = x;
+            }
+        }
+        if (found < 2) {
+            continue;
+        }
+        double left = std::min(xs[0], xs[1]);
+        double right = std::max(xs[0], xs[1]);
+        int first = int(std::ceil(left - 0.5));
+        int last = int(std::ceil(right - 0.5)) - 1;
+        if (last < first) {
+            continue;
+        }
+        SDL_Rect span = {first, row, last - first + 1, 1};
+        SDL_FillRect(screen, &span, pixel);
+    }
+}

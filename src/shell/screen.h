@@ -1,0 +1,14 @@
+// The window, its drawing surface and the few drawing operations every screen uses.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+extern SDL_Window* window;
+extern SDL_Surface* screen;
+
+// Copies an image onto `screen` with its top-left corner at (x, y), blending by its alpha.
+void draw_image(SDL_Surface* image, int x, int y);
+// Shows everything drawn on `screen` in the window, all at once.
+void present_frame();
+// Fills the triangle with the given corners on `screen`, in one opaque colour.
+void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color);
