@@ -251,7 +251,10 @@ def make_next_round():
     for _ in range(260):
         x, y = rng.uniform(0, W), rng.uniform(0, 760)
         r = rng.choice([0.8, 1.1, 1.6, 2.2], p=[0.45, 0.3, 0.18, 0.07])
-        L.ellipse(x, y, r, r, rgb255('#fff6d8', int(rng.uniform(120, 255))))
+        alpha = int(rng.uniform(120, 255))
+        if 285 < y < 445:                       # keep the text band dark
+            alpha, r = alpha // 4, min(r, 1.1)
+        L.ellipse(x, y, r, r, rgb255('#fff6d8', alpha))
     img = L.onto(img, 0.3)
     for i, (x, y, r, c) in enumerate([(200, 140, 110, '#ff5d8f'), (620, 90, 80, '#ffd23f'),
                                       (1060, 150, 120, '#25d8c8'), (420, 560, 90, '#b88cff'),

@@ -69,6 +69,7 @@ def win_jingle():
         t = np.arange(n) / SR
         f = midi_hz(96 + rng.choice([0, 4, 7, 12]))
         place(buf, 0.56 + k * 0.08, np.sin(2 * math.pi * f * t) * np.exp(-t * 35) * 0.35)
+    buf = np.tanh(2.2 * buf / np.max(np.abs(buf)))     # fuller, louder body
     return normalise(fade(buf, 0.002, 0.12))
 
 
@@ -89,4 +90,5 @@ def lose_jingle():
         tone = np.sin(ph) + 0.45 * wah * np.sin(2 * ph) + 0.25 * wah * np.sin(3 * ph) + 0.1 * np.sin(5 * ph) * wah
         env = env_adsr(n, 0.01, 0.08, 0.8, 0.06)
         place(buf, t0, tone * env)
+    buf = np.tanh(1.8 * buf / np.max(np.abs(buf)))
     return normalise(fade(buf, 0.002, 0.1))

@@ -229,6 +229,6 @@ def render():
     out = out + 0.35 * room(out)
     # gentle saturation keeps the peaks round, then set the final level
     out = out / np.max(np.abs(out))
-    out = np.tanh(1.6 * out) / np.tanh(1.6)
+    out = np.tanh(2.4 * out) / np.tanh(2.4)
     out = out * (0.27 / np.max(np.abs(out)))
     return out

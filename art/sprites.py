@@ -69,8 +69,9 @@ def draw_vexlo(c, ox, oy, scale, frame):
     # cheeks and smile
     c.fill(E(5.2, 13.6, 1.1, 0.7), '#ff4f8b', 0.7)
     c.fill(E(14.8, 13.6, 1.1, 0.7), '#ff4f8b', 0.7)
-    mouth = c.field(lambda x, y: (np.hypot(x - P(10, 13.2)[0], y - P(10, 13.2)[1]) < 1.6 * scale)
-                    & (y > P(10, 14.0)[1]))
+    mx, my = P(10, 13.1)
+    mouth = c.field(lambda x, y: (np.hypot(x - mx, y - my) < 1.5 * scale)
+                    & (np.hypot(x - mx, y - my) > 0.75 * scale) & (y > my + 0.3 * scale))
     c.fill(mouth, '#4a1030')
 
 
@@ -86,38 +87,46 @@ def vexlo_frames():
 # --------------------------------------------------------------------------
 # Bird: a dark swallow-like flier, facing right
 # --------------------------------------------------------------------------
-# (tip x, tip y, wing width at tip) for the five frames of a flap cycle
-WING_POSES = [(9.5, 0.5, 1.0), (8.0, 4.0, 1.6), (7.0, 12.2, 2.0),
-              (9.5, 19.4, 1.2), (8.0, 15.5, 1.6)]
+# The near wing in each frame of the flap cycle (up, on the way down, level,
+# fully down, coming back up), as outlines from the front shoulder round the
+# finger feathers to the rear shoulder.
+WINGS = [
+    [(18.5, 10.5), (17.4, 5.5), (15.8, 0.3), (14.7, 2.4), (13.5, 0.5), (12.6, 2.9), (11.2, 1.3),
+     (10.8, 3.9), (9.2, 2.9), (9.6, 6.2), (11.0, 11.0)],
+    [(18.5, 10.5), (15.8, 6.4), (13.0, 3.0), (11.9, 4.6), (10.4, 3.4), (10.0, 5.4), (8.3, 4.7),
+     (8.3, 7.0), (6.7, 6.9), (8.5, 9.6), (11.0, 11.0)],
+    [(18.5, 10.0), (14.0, 8.6), (6.2, 8.0), (7.4, 9.6), (5.6, 10.2), (7.8, 11.1), (6.8, 12.0),
+     (11.5, 12.0)],
+    [(18.5, 11.0), (17.8, 15.0), (16.4, 19.8), (15.2, 18.0), (13.9, 19.7), (13.0, 17.5),
+     (11.5, 19.0), (11.1, 16.5), (9.6, 17.0), (10.5, 13.6), (11.0, 11.5)],
+    [(18.5, 11.0), (15.6, 13.9), (12.2, 16.6), (11.6, 15.1), (10.0, 16.0), (10.1, 14.3),
+     (8.3, 14.7), (9.6, 12.6), (11.0, 11.5)],
+]
 
 
 def bird_frames():
     out = []
-    for tipx, tipy, tw in WING_POSES:
+    for outline in WINGS:
         c = Canvas(30, 20, 16)
-        body = c.ellipse(14.0, 12.0, 7.6, 4.0)
-        head = c.circle(21.6, 9.6, 3.6)
-        neck = c.polygon([(16.5, 8.6), (21.0, 6.4), (22.5, 12.6), (17.0, 15.5)])
-        tail = c.polygon([(8.0, 10.2), (0.6, 7.2), (2.6, 11.8), (0.6, 16.2), (8.0, 14.0)])
-        beak = c.polygon([(24.4, 8.0), (29.6, 10.4), (24.4, 11.8)])
-        shoulder_f, shoulder_b = (17.4, 10.6), (10.6, 11.4)
-        wing = c.polygon([shoulder_f,
-                          (tipx + tw, tipy),
-                          (tipx - tw * 1.2, tipy + (0.8 if tipy < 10 else -0.8)),
-                          shoulder_b])
-        sil = c.union(body, head, neck, tail, wing)
-        c.fill(c.dilate(sil, 0.8), '#0d0f1c')
-        c.fill(beak, '#f29a1c')
-        c.fill(c.dilate(beak, 0.5) * (1 - sil), '#0d0f1c', 0.0)
-        c.fill(c.union(body, neck, tail), c.vgrad('#3b4466', '#262c45', 7, 16))
-        c.fill(c.ellipse(14.5, 14.0, 5.8, 1.9), '#7d86a3', 0.9)      # pale belly
-        c.fill(head, c.vgrad('#454f74', '#2a3150', 6, 13))
-        c.fill(c.circle(23.0, 8.8, 1.05), '#ffffff')
-        c.fill(c.circle(23.35, 8.9, 0.6), '#000000')
-        c.fill(wing, c.radial('#1c2034', '#3d4770', 13.6, 11.0, 10.0))
-        # a lighter leading-edge stripe on the wing
-        lead = c.stroke([shoulder_f, (tipx + tw * 0.6, tipy)], 0.9) * wing
-        c.fill(lead, '#6a7598', 0.8)
+        body = c.ellipse(15.0, 11.6, 7.0, 4.0)
+        head = c.circle(21.6, 9.4, 3.4)
+        neck = c.polygon([(17.0, 8.6), (21.0, 6.4), (22.4, 12.4), (17.5, 14.8)])
+        tail = c.polygon([(9.5, 10.0), (0.5, 8.6), (2.6, 11.8), (0.5, 15.0), (9.5, 13.8)])
+        beak = c.polygon([(24.2, 8.0), (29.7, 10.2), (24.2, 11.6)])
+        wing = c.polygon(outline)
+        sil = c.union(body, head, neck, tail)
+        c.fill(c.dilate(c.union(sil, beak, wing), 0.75), '#0d0f1c')
+        c.fill(beak, c.vgrad('#ffc04a', '#e07a10', 8, 12))
+        c.fill(c.union(body, neck, tail), c.vgrad('#46517a', '#262c46', 7, 15.5))
+        c.fill(c.ellipse(15.2, 13.6, 5.0, 1.5), '#8a93b0', 0.8)      # pale belly
+        c.fill(head, c.vgrad('#4f5a86', '#2a3150', 6, 13))
+        c.fill(c.circle(22.9, 8.6, 1.1), '#ffffff')
+        c.fill(c.circle(23.3, 8.7, 0.62), '#000000')
+        # the near wing: an outline of its own so it reads over the body
+        c.fill(c.dilate(wing, 0.6), '#0d0f1c')
+        c.fill(wing, c.radial('#56639a', '#1e2238', 18.0, 10.4, 13.0))
+        lead = c.stroke(outline[:3], 1.0) * wing      # leading edge
+        c.fill(lead, '#8f9cc8', 0.75)
         out.append(c.image())
     return out
 
@@ -125,43 +134,40 @@ def bird_frames():
 # --------------------------------------------------------------------------
 # Gas cloud: a dingy churning puff of exhaust
 # --------------------------------------------------------------------------
-def gas_frames(n_frames=4, n_blobs=7):
+# puff layout (x, y, radius) of the gas cloud; each puff circles slowly
+# around its spot and swells and shrinks, out of step with its neighbours
+GAS_PUFFS = [(20, 8.5, 6.6), (11.5, 14, 7.4), (28.5, 13.5, 7.6), (20, 17, 8.6),
+             (7.8, 24, 6.8), (32.2, 23.5, 6.8), (15, 26, 8.4), (26, 26.5, 8.2),
+             (11, 32, 6.4), (20, 32.5, 6.8), (29, 32, 6.4)]
+
+
+# lit / shadow colours: dingy olive, sooty brown, greyish green
+GAS_TONES = [('#b0ad84', '#5e5443'), ('#a89a7c', '#574a3c'), ('#a3ad86', '#54583f')]
+
+
+def gas_frames(n_frames=4):
     rng = np.random.default_rng(7)
-    phase = rng.uniform(0, 2 * math.pi, n_blobs)
+    phase = rng.uniform(0, 2 * math.pi, (len(GAS_PUFFS), 2))
     frames = []
     for f in range(n_frames):
-        t = f / n_frames
+        w = 2 * math.pi * f / n_frames          # one full turn per cycle
         c = Canvas(40, 40, 8)
-        blobs = []
-        # the ring of outer puffs turns by one blob spacing per cycle, so
-        # frame n_frames would be identical to frame 0 and the loop is seamless
-        for i in range(n_blobs):
-            a = 2 * math.pi * (i + t) / n_blobs - math.pi / 2
-            r = 5.6 + 0.9 * math.sin(2 * math.pi * t + phase[i])
-            d = 12.2 - r * 0.35
-            blobs.append((20 + d * math.cos(a), 20.6 + d * math.sin(a) * 0.92, r + 1.3))
-        core = c.circle(20, 20.4, 11.6 + 0.5 * math.sin(2 * math.pi * t))
-        masks = [c.circle(x, y, r) for x, y, r in blobs]
-        sil = c.union(core, *masks)
-        c.fill(c.dilate(sil, 0.8), '#3b3628', 0.95)
-        c.fill(sil, c.vgrad('#8f8c6c', '#6b5e48', 6, 36))
-        # each puff gets a darker underside and a lighter dingy-green top
-        order = sorted(range(n_blobs), key=lambda i: blobs[i][1])
-        for i in order:
-            x, y, r = blobs[i]
+        puffs = []
+        for (x, y, r), (p, q) in zip(GAS_PUFFS, phase):
+            puffs.append((x + 1.1 * math.cos(w + p), y + 1.0 * math.sin(w + p),
+                          r + 0.7 * math.sin(w + q)))
+        masks = [c.circle(x, y, r) for x, y, r in puffs]
+        sil = c.union(*masks)
+        c.fill(c.dilate(sil, 0.9), '#3a3528')
+        c.fill(sil, '#5f5544')
+        # upper puffs first, so each lower puff shows its lit top as a rim
+        for i in sorted(range(len(puffs)), key=lambda i: puffs[i][1]):
+            x, y, r = puffs[i]
             m = masks[i]
-            c.fill(m, '#6f6550', 0.6)
-            c.fill(c.circle(x - r * 0.18, y - r * 0.22, r * 0.72), '#9c9a74', 0.75)
-            c.fill(c.circle(x - r * 0.32, y - r * 0.4, r * 0.32), '#b7b590', 0.55)
-        # swirling core
-        sw = 2 * math.pi * t
-        c.fill(c.circle(20 + 2.5 * math.cos(sw), 20 + 2.5 * math.sin(sw), 6.5), '#7a7058', 0.7)
-        c.fill(c.circle(19 + 2.5 * math.cos(sw + 2), 19 + 2.5 * math.sin(sw + 2), 4.2), '#a4a07c', 0.6)
-        # soot specks drifting round
-        for k in range(5):
-            a = 2 * math.pi * (k / 5 + t / 5) + phase[k]
-            rr = 6 + 3 * (k % 2)
-            c.fill(c.circle(20 + rr * math.cos(a), 20 + rr * math.sin(a), 0.9), '#403a2c', 0.8)
+            c.fill(c.dilate(m, 0.45) * sil, '#4a4334', 0.55)
+            lit, dim = GAS_TONES[i % len(GAS_TONES)]
+            c.fill(m, c.radial(lit, dim, x - r * 0.35, y - r * 0.45, r * 1.55))
+            c.fill(c.circle(x - r * 0.33, y - r * 0.42, r * 0.3), '#c9c7a0', 0.45)
         frames.append(c.image())
     return frames
 
