@@ -56,9 +56,12 @@ class Layer:
         self.d.line([(x * AA, y * AA) for x, y in pts], fill=col, width=int(width * AA))
 
     def onto(self, base, blur=0.0, opacity=1.0):
-        small = self.img.resize((W, H), Image.LANCZOS)
+        # resample and blur in premultiplied form so edges don't pick up
+        # the black of the transparent pixels
+        small = self.img.convert('RGBa').resize((W, H), Image.LANCZOS)
         if blur:
             small = small.filter(ImageFilter.GaussianBlur(blur))
+        small = small.convert('RGBA')
         if opacity < 1:
             a = np.asarray(small).copy()
             a[..., 3] = (a[..., 3] * opacity).astype(np.uint8)
@@ -215,7 +218,7 @@ def rain(img, seed, count, col, length=26):
 
 def make_lose():
     img = gradient([(0, '#1f1c33'), (260, '#2a2640'), (480, '#332d48'), (760, '#4a3f56'), (960, '#3a3245')])
-    dark, under, rim = rgb255('#3d3a55'), rgb255('#29263c'), rgb255('#5a5674')
+    dark, under, rim = rgb255('#3a3752'), rgb255('#27243a'), rgb255('#433f5e')
     for i, (x, y, w, h) in enumerate([(200, 90, 420, 130), (700, 60, 520, 150), (1140, 120, 380, 120),
                                       (420, 200, 360, 90), (980, 230, 320, 80)]):
         img = cloud(img, x, y, w, h, dark, under, rim, 40 + i, blur=2.0)

@@ -109,9 +109,8 @@ def pad_voice(mix):
         for m in voicing(pcs, 55, 67):
             f = midi_hz(m)
             for det in (-0.004, 0.004):
-                sig += osc('saw', f * (1 + det), n, phase=hash((bar, m, det)) % 7)
+                sig += osc('saw', f * (1 + det), n, phase=(bar * 7 + m) % 6)
         sig = fft_filter(sig, lo=120, hi=1400) * env * 0.05
-        l = np.roll(sig, 0)
         st = np.stack([sig, np.concatenate([np.zeros(180), sig[:-180]])], axis=-1)
         mix.add(bar * BAR, st)
 
@@ -178,14 +177,14 @@ def drums(mix):
         t = np.arange(n) / SR
         f = 48 + 110 * np.exp(-t * 28)
         ph = 2 * math.pi * np.cumsum(f) / SR
-        return np.sin(ph) * np.exp(-t * 9) * np.clip(t / 0.002, 0, 1) * 0.55
+        return np.sin(ph) * np.exp(-t * 9) * np.clip(t / 0.002, 0, 1) * 0.45
 
     def snare():
         n = int(0.22 * SR)
         t = np.arange(n) / SR
         noise = fft_filter(rng.standard_normal(n), lo=900, hi=7000)
         body = np.sin(2 * math.pi * 190 * t) * np.exp(-t * 30)
-        return (noise * np.exp(-t * 20) * 0.16 + body * 0.22) * np.clip(t / 0.001, 0, 1)
+        return (noise * np.exp(-t * 22) * 0.11 + body * 0.18) * np.clip(t / 0.001, 0, 1)
 
     def hat(length, decay):
         n = int(length * SR)
@@ -229,6 +228,6 @@ def render():
     out = out + 0.35 * room(out)
     # gentle saturation keeps the peaks round, then set the final level
     out = out / np.max(np.abs(out))
-    out = np.tanh(2.4 * out) / np.tanh(2.4)
+    out = np.tanh(2.2 * out) / np.tanh(2.2)
     out = out * (0.27 / np.max(np.abs(out)))
     return out

@@ -69,9 +69,9 @@ def draw_vexlo(c, ox, oy, scale, frame):
     # cheeks and smile
     c.fill(E(5.2, 13.6, 1.1, 0.7), '#ff4f8b', 0.7)
     c.fill(E(14.8, 13.6, 1.1, 0.7), '#ff4f8b', 0.7)
-    mx, my = P(10, 13.1)
-    mouth = c.field(lambda x, y: (np.hypot(x - mx, y - my) < 1.5 * scale)
-                    & (np.hypot(x - mx, y - my) > 0.75 * scale) & (y > my + 0.3 * scale))
+    mx, my = P(10, 13.9)
+    mouth = c.field(lambda x, y: (((x - mx) / (1.7 * scale)) ** 2 + ((y - my) / (1.3 * scale)) ** 2 < 1)
+                    & (y > my))
     c.fill(mouth, '#4a1030')
 
 
