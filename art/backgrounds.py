@@ -195,8 +195,8 @@ def make_main():
     img = day_hills(img, 850)
     sky = '#c6e8fd'
     # decorative riders toward the edges, far ones faded
-    img.alpha_composite(faded(rider(150, 0), 0.0, sky), (28, 360))
-    img.alpha_composite(faded(rider(120, 1), 0.0, sky), (1120, 420))
+    img.alpha_composite(faded(rider(150, 0), 0.0, sky), (30, 290))
+    img.alpha_composite(faded(rider(120, 1), 0.0, sky), (1130, 320))
     img.alpha_composite(faded(balloon_decor(70), 0.35, sky), (330, 40))
     img.alpha_composite(faded(balloon_decor(54), 0.45, sky), (880, 30))
     img.alpha_composite(faded(balloon_decor(44), 0.5, sky), (1190, 90))
@@ -227,8 +227,8 @@ def make_lose():
     img = hills(img, 880, 40, rgb255('#221e2c'), 47, blur=0.8)
     # a lonely balloon drifting away, and Vexlo waving from a hilltop
     img.alpha_composite(faded(balloon_decor(60), 0.55, '#3b3450'), (1040, 520))
-    v = faded(vexlo_decor(64, 1), 0.25, '#2b2638')
-    img.alpha_composite(v, (250, 742))
+    v = faded(vexlo_decor(96, 1), 0.2, "#2b2638")
+    img.alpha_composite(v, (236, 716))
     return grain(img, 1.4, 48).convert('RGB')
 
 

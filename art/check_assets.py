@@ -75,6 +75,8 @@ def pictures():
     Lm = luma(m)
     need(m.size == (1280, 960), f'main.jpg {m.size}')
     need(Lm[380:800, 200:1080].min() > 165, f'main.jpg light text column (min luma {Lm[380:800, 200:1080].min():.0f})')
+    # the rules lines are wider than the title column
+    need(Lm[495:800, 80:1200].min() > 165, f'main.jpg light behind the rules (min luma {Lm[495:800, 80:1200].min():.0f})')
     for name in ('lose.jpg', 'next_round.jpg'):
         im = img(name)
         Ld = luma(im)[300:430]
