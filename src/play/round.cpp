@@ -12,7 +12,7 @@
 #include "shell/state.h"
 
 // Seeded from the system's entropy, so that every run differs.
-static Rng random_numbers{std::random_device{}()};
+Rng random_numbers{std::random_device{}()};
 
 void set_up_round(Round& round, int round_number) {
     round.round_number = round_number;

@@ -11,6 +11,9 @@
 
 enum class Outcome { none, won, lost };
 
+// The random numbers of play, seeded from the system's entropy at start.
+extern Rng random_numbers;
+
 // Plays one game from round 1 and returns once a lost game's message has been dismissed.
 void game_loop();
 

@@ -1,0 +1,250 @@
+// The main menu and the rules screen, driven through their event handling with the game's
+// real screens behind them.
+#include "play/round.h"
+#include "screens/menu.h"
+#include "screens/task.h"
+#include "shell/assets.h"
+#include "shell/events.h"
+#include "shell/faces.h"
+#include "shell/screen.h"
+#include "shell/settings.h"
+#include "shell/sounds.h"
+#include "shell/state.h"
+#include "support/frames.h"
+#include "support/game_media.h"
+#include "support/script.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Menu : public testing::Test {
+  protected:
+    int games = 0;
+
+    void SetUp() override {
+        script::reset();
+        games = 0;
+        IS_PAUSED = false;
+        RECORD_NUMBER.reset();
+        // Every game that starts runs until Vexlo falls off and its loss screen is
+        // dismissed by a click.
+        script::on_wait = [this] {
+            ++games;
+            script::push_click();
+        };
+        // A game that an Escape left in the queue has paused goes on at the next key.
+        script::on_tick = [](int) {
+            if (IS_PAUSED) {
+                script::push_key(SDLK_a);
+            }
+        };
+        // Forget the band the pointer was last found in.
+        handle({0, 0}, [] { script::push_motion(); });
+        stop_sounds();
+    }
+    void TearDown() override { script::reset(); }
+
+    // One pass of the menu loop's event handling, over the events that `push` queues; the
+    // events that `later` queues arrive after the batch was taken, for a screen it starts.
+    void handle(
+        SDL_Point cursor_pos, const std::function<void()>& push,
+        const std::function<void()>& later = [] {}) {
+        push();
+        std::vector<SDL_Event> batch;
+        take_events(batch);
+        later();
+        menu::handle_menu_events(cursor_pos, batch);
+    }
+};
+
+enum class Action { none, game, rules, leave };
+
+TEST_F(Menu, HoverBandsDecideWhatAPressDoesWhateverThePointersX) {
+    struct Case {
+        int y;
+        Action action;
+    };
+    const Case cases[] = {{479, Action::none},  {480, Action::game},  {530, Action::game},
+                          {531, Action::none},  {549, Action::none},  {550, Action::rules},
+                          {580, Action::rules}, {581, Action::none},  {599, Action::none},
+                          {600, Action::leave}, {630, Action::leave}, {631, Action::none}};
+    for (int x : {0, WIDTH - 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("pointer at (" + std::to_string(x) + ", " + std::to_string(c.y) + ")");
+            SetUp();
+            SDL_Point at = {x, c.y};
+            handle(at, [] { script::push_motion(); });
+            stop_sounds();
+            if (c.action == Action::leave) {
+                EXPECT_EXIT(handle(at, [] { script::push_click(); }), testing::ExitedWithCode(0),
+                            "");
+                continue;
+            }
+            // A waiting Escape would end a rules screen at once; elsewhere it does nothing.
+            handle(
+                at, [] { script::push_click(); }, [] { script::push_key(SDLK_ESCAPE); });
+            EXPECT_EQ(games, c.action == Action::game ? 1 : 0);
+            std::vector<SDL_Event> left;
+            take_events(left);
+            // The rules screen is the one that takes the Escape without starting a game.
+            bool rules_shown = left.empty() && games == 0;
+            EXPECT_EQ(rules_shown, c.action == Action::rules);
+            // The press makes no sound of its own. The Escape behind it closes the rules
+            // screen with one sound, or pauses a game, whose next key resumes it: two.
+            int expected = c.action == Action::none ? 0 : c.action == Action::game ? 2 : 1;
+            EXPECT_EQ(sounds_playing(menu_sound), expected);
+        }
+    }
+}
+
+TEST_F(Menu, TwoPressesInOneBatchStartTwoGamesJudgedOnTheFirstPointerPosition) {
+    script::on_tick = [](int) { script::pointer = {0, 0}; };
+    handle({640, 500}, [] {
+        script::push_click();
+        script::push_click();
+    });
+    EXPECT_EQ(games, 2);
+}
+
+TEST_F(Menu, TheHoverSoundPlaysOncePerPassAndOnlyWhenTheBandChanges) {
+    handle({100, 560}, [] {
+        script::push_motion();
+        script::push_motion();
+        script::push_motion();
+    });
+    EXPECT_EQ(sounds_playing(menu_sound), 1) << "entering the task band";
+    stop_sounds();
+    handle({100, 575}, [] { script::push_motion(); });
+    EXPECT_EQ(sounds_playing(menu_sound), 0) << "still in the same band";
+    handle({100, 700}, [] {});
+    handle({100, 500}, [] {});
+    EXPECT_EQ(sounds_playing(menu_sound), 0) << "passes without events change nothing";
+    handle({100, 700}, [] { script::push_motion(); });
+    EXPECT_EQ(sounds_playing(menu_sound), 0) << "leaving all bands is silent";
+    handle({100, 610}, [] { script::push_motion(); });
+    EXPECT_EQ(sounds_playing(menu_sound), 1) << "into the exit band";
+}
+
+TEST_F(Menu, KeysActWhereverThePointerIs) {
+    // With the pointer in the exit band, key 1 starts a game and nothing else; the hover
+    // sound for the band and the key's own sound both play.
+    handle({640, 615}, [] { script::push_key(SDLK_1); });
+    EXPECT_EQ(games, 1);
+    EXPECT_EQ(sounds_playing(menu_sound), 2);
+    stop_sounds();
+    // Key 2 shows the rules screen, which a waiting Escape closes again.
+    handle(
+        {640, 615}, [] { script::push_key(SDLK_2); }, [] { script::push_key(SDLK_ESCAPE); });
+    EXPECT_EQ(sounds_playing(menu_sound), 2) << "key 2 and the rules screen's Escape";
+    EXPECT_EQ(games, 1);
+    stop_sounds();
+    handle({640, 615}, [] {
+        script::push_key(SDLK_4);
+        script::push_key(SDLK_KP_1);
+    });
+    EXPECT_EQ(sounds_playing(menu_sound), 0);
+    EXPECT_EQ(games, 1);
+}
+
+TEST_F(Menu, KeyThreeAndCloseRequestsLeaveWithStatusZero) {
+    EXPECT_EXIT(handle({0, 0}, [] { script::push_key(SDLK_3); }), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(handle({640, 500}, [] { script::push_close_request(); }),
+                testing::ExitedWithCode(0), "");
+}
+
+// The triangle's upright edge stands at x 555; a pixel just left of it is inside the
+// triangle at its middle row.
+bool triangle_beside(int option_top) {
+    SDL_Color color;
+    Uint32 pixel = 0;
+    SDL_LockSurface(screen);
+    const Uint8* row =
+        static_cast<const Uint8*>(screen->pixels) + (option_top + 15) * screen->pitch;
+    std::memcpy(&pixel, row + 553 * 4, 4);
+    SDL_UnlockSurface(screen);
+    SDL_GetRGB(pixel, screen->format, &color.r, &color.g, &color.b);
+    return color.r == 0 && color.g == 0 && color.b == 0;
+}
+
+TEST_F(Menu, TheTriangleMarksExactlyTheOptionsWhoseLinesSpanThePointer) {
+    SDL_Surface* title = render_text(FONT, "Plumadrift", BLACK);
+    int top = HEIGHT / 2 - title->h;
+    SDL_FreeSurface(title);
+    const char* options[] = {"1. Play", "2. Task", "3. Exit"};
+    int heights[3];
+    for (int k = 0; k < 3; ++k) {
+        TTF_SizeUTF8(FONT, options[k], nullptr, &heights[k]);
+    }
+    menu::draw_menu(nullptr);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_FALSE(triangle_beside(top + 50 * k)) << "no pointer, no triangle";
+    }
+    for (int y = top; y <= top + 220; ++y) {
+        SDL_Point pointer = {7, y};
+        menu::draw_menu(&pointer);
+        for (int k = 1; k <= 3; ++k) {
+            int option_top = top + 50 * k;
+            bool inside = option_top <= y && y <= option_top + heights[k - 1];
+            ASSERT_EQ(triangle_beside(option_top), inside) << "pointer y " << y << ", option " << k;
+        }
+    }
+}
+
+class Rules : public Menu {};
+
+TEST_F(Rules, TwoEscapesPlayTwoSoundsAndReturnOnce) {
+    script::push_key(SDLK_ESCAPE);
+    script::push_key(SDLK_ESCAPE);
+    draw_task();
+    EXPECT_EQ(sounds_playing(menu_sound), 2);
+}
+
+TEST_F(Rules, ClicksArrowsAndDigitsDoNothing) {
+    script::push_click();
+    script::push_key(SDLK_LEFT);
+    script::push_key(SDLK_RIGHT);
+    script::push_key(SDLK_1);
+    script::push_key(SDLK_2);
+    script::push_key(SDLK_3);
+    script::push_key(SDLK_ESCAPE);
+    draw_task();
+    EXPECT_EQ(sounds_playing(menu_sound), 1);
+    EXPECT_EQ(games, 0);
+    EXPECT_TRUE(script::ticks.empty());
+}
+
+TEST_F(Rules, ShowsItsFiveLinesAtTheirPlaces) {
+    script::push_key(SDLK_ESCAPE);
+    draw_task();
+    SDL_Surface* title = render_text(FONT, "Game Task", BLACK);
+    int top = HEIGHT / 2 - title->h;
+    SDL_FreeSurface(title);
+    struct Line {
+        const char* text;
+        int top;
+    };
+    const Line lines[] = {{"Game Task", top},
+                          {"1. Use Arrow Keys to Move Vexlo Left and Right", top + 100},
+                          {"2. Avoid Carbon Dioxide Emissions and Birds on the way", top + 150},
+                          {"3. Land Vexlo on the Balloon to Win!", top + 200},
+                          {"Press ESC to return to the menu", top + 300}};
+    for (const Line& line : lines) {
+        EXPECT_TRUE(shows_text(FONT, line.text, BLACK, centred_x(FONT, line.text), line.top,
+                               main_menu_image))
+            << line.text;
+    }
+}
+
+TEST_F(Rules, EscapeThenACloseRequestLeavesWithStatusZero) {
+    EXPECT_EXIT(
+        {
+            script::push_key(SDLK_ESCAPE);
+            script::push_close_request();
+            draw_task();
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+} // namespace

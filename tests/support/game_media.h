@@ -1,0 +1,10 @@
+// Test programs run the game's real start-up on SDL's dummy video and audio drivers, from
+// the source tree, so that they load the same assets the game does.
+#pragma once
+
+#include <SDL2/SDL_mixer.h>
+
+// How many mixer channels are playing this effect right now.
+int sounds_playing(Mix_Chunk* sound);
+// Stops every effect, so that a test counts only its own.
+void stop_sounds();

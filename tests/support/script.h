@@ -1,0 +1,32 @@
+// Scripted devices for whole-game tests: the test holds keys, places the pointer and is
+// called back at every frame tick and whenever a screen would wait for input.
+#pragma once
+
+#include "shell/input.h"
+
+#include <SDL2/SDL.h>
+#include <functional>
+#include <vector>
+
+namespace script {
+
+// What the game reads as held keys and as the pointer position.
+extern HeldKeys held;
+extern SDL_Point pointer;
+// Every rate the pacer was asked for, one entry per tick: one per presented frame of play.
+extern std::vector<int> ticks;
+// Called at each tick, after it is recorded; may push events or change the held keys.
+extern std::function<void(int tick)> on_tick;
+// Called when a screen waits on an empty queue; it must push an event, or the test fails.
+extern std::function<void()> on_wait;
+
+// Puts everything back: no keys, pointer at (0, 0), no ticks, no callbacks, empty queue.
+void reset();
+
+void push_key(SDL_Keycode key);
+void push_key_release(SDL_Keycode key);
+void push_click(int button = SDL_BUTTON_LEFT);
+void push_close_request();
+void push_motion();
+
+} // namespace script

@@ -1,0 +1,109 @@
+// Test versions of the devices' state, the blocking wait and the pacer.
+#include "support/script.h"
+
+#include "shell/clock.h"
+#include "shell/events.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace script {
+
+HeldKeys held{false, false};
+SDL_Point pointer{0, 0};
+std::vector<int> ticks;
+std::function<void(int tick)> on_tick;
+std::function<void()> on_wait;
+
+void reset() {
+    held = {false, false};
+    pointer = {0, 0};
+    ticks.clear();
+    on_tick = nullptr;
+    on_wait = nullptr;
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+static void push(SDL_Event event) {
+    event.common.timestamp = SDL_GetTicks();
+    if (SDL_PushEvent(&event) != 1) {
+        std::fprintf(stderr, "cannot push a test event: %s\n", SDL_GetError());
+        std::abort();
+    }
+}
+
+void push_key(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    push(event);
+}
+
+void push_key_release(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    push(event);
+}
+
+void push_click(int button) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = Uint8(button);
+    event.button.state = SDL_PRESSED;
+    event.button.x = pointer.x;
+    event.button.y = pointer.y;
+    push(event);
+}
+
+void push_close_request() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    push(event);
+}
+
+void push_motion() {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = pointer.x;
+    event.motion.y = pointer.y;
+    push(event);
+}
+
+} // namespace script
+
+HeldKeys read_held_keys() {
+    return script::held;
+}
+
+SDL_Point read_pointer() {
+    return script::pointer;
+}
+
+// A screen that would block on an empty queue asks the test for input instead; a test that
+// gives none would hang the game, so it stops here.
+void wait_events(std::vector<SDL_Event>& batch) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+        if (script::on_wait) {
+            script::on_wait();
+        }
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+            std::fprintf(stderr, "a screen waits for input that the test never gives\n");
+            std::abort();
+        }
+    }
+    take_events(batch);
+}
+
+void clock_tick(int rate) {
+    script::ticks.push_back(rate);
+    if (script::on_tick) {
+        script::on_tick(int(script::ticks.size()));
+    }
+}

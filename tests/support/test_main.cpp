@@ -1,0 +1,49 @@
+#include "support/game_media.h"
+
+#include "shell/assets.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+int sounds_playing(Mix_Chunk* sound) {
+    int playing = 0;
+    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+        if (Mix_Playing(channel) && Mix_GetChunk(channel) == sound) {
+            ++playing;
+        }
+    }
+    return playing;
+}
+
+void stop_sounds() {
+    Mix_HaltChannel(-1);
+}
+
+// The mixer stops taking sound from its channels: an effect that a test started stays
+// playing until the test stops it, however long the test takes to look.
+static void freeze_mixer() {
+    for (SDL_AudioDeviceID device = 1; device < 16; ++device) {
+        if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING) {
+            SDL_PauseAudioDevice(device, 1);
+        }
+    }
+}
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // Death tests start the test program anew, so the child does not share the mixer's
+    // thread with its parent.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(PLUMADRIFT_SOURCE_DIR) != 0) {
+        perror(PLUMADRIFT_SOURCE_DIR);
+        return 1;
+    }
+    // Listing the tests needs no window.
+    if (!GTEST_FLAG_GET(list_tests)) {
+        start_up();
+        freeze_mixer();
+    }
+    return RUN_ALL_TESTS();
+}
