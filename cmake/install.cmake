@@ -1,0 +1,1 @@
+# Install rules: the plumadrift command, its data, a desktop entry and the icon.
