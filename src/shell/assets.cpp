@@ -224,3 +224,34 @@ void start_up() {
     FONT = need_face(face_path, 50);
     SMALL_FONT = need_face(face_path, 30);
 }
+
+static void free_images(std::vector<SDL_Surface*>& images) {
+    for (SDL_Surface* image : images) {
+        SDL_FreeSurface(image);
+    }
+    images.clear();
+}
+
+void release_assets() {
+    for (SDL_Surface** image : {&icon, &balloon_image, &main_menu_image, &lose_menu_image,
+                                &next_round_image, &sky_image, &veil_image}) {
+        SDL_FreeSurface(*image);
+        *image = nullptr;
+    }
+    free_images(vexlo_sprites);
+    free_images(bird_sprites_right);
+    free_images(bird_sprites_left);
+    free_images(gas_sprites);
+    for (Mix_Chunk** sound : {&menu_sound, &win_sound, &lose_sound}) {
+        Mix_FreeChunk(*sound);
+        *sound = nullptr;
+    }
+    Mix_FreeMusic(soundtrack);
+    soundtrack = nullptr;
+    for (TTF_Font** face : {&FONT, &SMALL_FONT}) {
+        if (*face != nullptr) {
+            TTF_CloseFont(*face);
+            *face = nullptr;
+        }
+    }
+}

@@ -36,3 +36,5 @@ SDL_Surface* load_stretched(const std::string& path);
 // sound and face. A step that fails writes one line naming it to standard error and ends
 // the process with status 1.
 void start_up();
+// Frees every image, sound and face that start-up loaded; part of the quit path.
+void release_assets();

@@ -1,5 +1,7 @@
 #include "shell/quit.h"
 
+#include "shell/assets.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_mixer.h>
@@ -9,6 +11,7 @@
 void release_media() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    release_assets();
     Mix_CloseAudio();
     Mix_Quit();
     TTF_Quit();

@@ -1,6 +1,7 @@
 #include "support/game_media.h"
 
 #include "shell/assets.h"
+#include "shell/quit.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -45,5 +46,7 @@ int main(int argc, char** argv) {
         start_up();
         freeze_mixer();
     }
-    return RUN_ALL_TESTS();
+    int failed = RUN_ALL_TESTS();
+    release_media();
+    return failed;
 }
