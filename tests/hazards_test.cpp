@@ -104,14 +104,19 @@ TEST(TopUp, ANewRoundStartsWithEmptyLists) {
     }
 }
 
+// New and recycled gas clouds wait below the window, anywhere across it.
+void expect_below_the_window(const Obstacle& obstacle) {
+    EXPECT_GE(obstacle.x, 30);
+    EXPECT_LE(obstacle.x, 1250);
+    EXPECT_GE(obstacle.y, 960);
+    EXPECT_LE(obstacle.y, 1920);
+}
+
 TEST(Create, ObstaclesStartBelowTheWindowWithinTheirRanges) {
     Rng rng(5);
     for (int i = 0; i < 2000; ++i) {
         Obstacle obstacle = create_obstacle(3, rng);
-        ASSERT_GE(obstacle.x, 30);
-        ASSERT_LE(obstacle.x, 1250);
-        ASSERT_GE(obstacle.y, 960);
-        ASSERT_LE(obstacle.y, 1920);
+        expect_below_the_window(obstacle);
         ASSERT_GE(obstacle.frame, 0);
         ASSERT_LE(obstacle.frame, 3);
         ASSERT_EQ(obstacle.timer, 0.0);
@@ -165,10 +170,7 @@ TEST(Step, CloudsRiseAndComeBackFromBelowOnceFarAboveTheWindow) {
     EXPECT_EQ(round.obstacles[0].y, -80);
     EXPECT_EQ(round.obstacles[0].x, 500);
     const Obstacle& back = round.obstacles[1];
-    EXPECT_GE(back.y, 960);
-    EXPECT_LE(back.y, 1920);
-    EXPECT_GE(back.x, 30);
-    EXPECT_LE(back.x, 1250);
+    expect_below_the_window(back);
     EXPECT_EQ(back.frame, 2);
     EXPECT_DOUBLE_EQ(back.timer, 0.6);
     EXPECT_EQ(back.speed, 2);

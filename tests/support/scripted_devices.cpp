@@ -33,23 +33,18 @@ static void push(SDL_Event event) {
     }
 }
 
-void push_key(SDL_Keycode key) {
+static void push_key_event(Uint32 type, SDL_Keycode key) {
     SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     push(event);
 }
 
-void push_key_release(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    push(event);
-}
+void push_key(SDL_Keycode key) { push_key_event(SDL_KEYDOWN, key); }
+
+void push_key_release(SDL_Keycode key) { push_key_event(SDL_KEYUP, key); }
 
 void push_click(int button) {
     SDL_Event event{};

@@ -1,0 +1,185 @@
+// A small X client for the tests of the built program. It does the three things the
+// command-line tools cannot do for them:
+//
+//   xprobe watch          prints one line per top-level window that gets mapped,
+//                         "map 0x<id> icon=<0|1> name=<caption>", read right at the map;
+//                         runs until it is killed. It prints "ready" once it listens.
+//   xprobe close 0x<id>   sends the window a close request, the WM_DELETE_WINDOW
+//                         message a window manager sends when the user closes a window.
+//   xprobe shot 0x<id> F  writes the window's current pixels to F as a binary PPM.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static int usage() {
+    std::fprintf(stderr, "usage: xprobe watch | close WINDOW | shot WINDOW FILE\n");
+    return 2;
+}
+
+static Display* open_display() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "xprobe: cannot open the display\n");
+        std::exit(1);
+    }
+    return display;
+}
+
+static Window parse_window(const char* text) {
+    return static_cast<Window>(std::strtoul(text, nullptr, 0));
+}
+
+// Errors about windows that are gone by the time we ask about them are expected.
+static int ignore_errors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+static bool has_icon(Display* display, Window window) {
+    Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, window, icon, 0, 2, False, XA_CARDINAL, &type,
+                                    &format, &count, &after, &data);
+    bool found = status == Success && type == XA_CARDINAL && count == 2;
+    if (found) {
+        // Width and height of the first image; both must be positive.
+        const long* size = reinterpret_cast<const long*>(data);
+        found = size[0] > 0 && size[1] > 0;
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
+}
+
+static std::string caption(Display* display, Window window) {
+    Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(display, window, name, 0, 256, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr) {
+        text.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return text;
+}
+
+static int watch() {
+    Display* display = open_display();
+    XSetErrorHandler(ignore_errors);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display)) {
+            Window window = event.xmap.window;
+            std::printf("map 0x%lx icon=%d name=%s\n", window, has_icon(display, window) ? 1 : 0,
+                        caption(display, window).c_str());
+            std::fflush(stdout);
+        }
+    }
+}
+
+static int close_window(Window window) {
+    Display* display = open_display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}
+
+// Where a colour channel lies in a pixel value, given its mask.
+static int shift_of(unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+static unsigned char channel(unsigned long pixel, unsigned long mask) {
+    unsigned long value = (pixel & mask) >> shift_of(mask);
+    unsigned long top = mask >> shift_of(mask);
+    return static_cast<unsigned char>(top == 0 ? 0 : value * 255 / top);
+}
+
+static int shoot(Window window, const char* path) {
+    Display* display = open_display();
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        std::fprintf(stderr, "xprobe: no such window\n");
+        return 1;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        std::fprintf(stderr, "xprobe: cannot read the window's pixels\n");
+        return 1;
+    }
+    unsigned long red = image->red_mask, green = image->green_mask, blue = image->blue_mask;
+    if (red == 0) {
+        red = attributes.visual->red_mask;
+        green = attributes.visual->green_mask;
+        blue = attributes.visual->blue_mask;
+    }
+    std::vector<unsigned char> rgb;
+    rgb.reserve(std::size_t(image->width) * image->height * 3);
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            rgb.push_back(channel(pixel, red));
+            rgb.push_back(channel(pixel, green));
+            rgb.push_back(channel(pixel, blue));
+        }
+    }
+    FILE* out = std::fopen(path, "wb");
+    if (out == nullptr) {
+        std::perror(path);
+        return 1;
+    }
+    std::fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
+    std::fwrite(rgb.data(), 1, rgb.size(), out);
+    std::fclose(out);
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "watch") == 0) {
+        return watch();
+    }
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+        return close_window(parse_window(argv[2]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "shot") == 0) {
+        return shoot(parse_window(argv[2]), argv[3]);
+    }
+    return usage();
+}
