@@ -78,8 +78,12 @@ TEST_F(Menu, HoverBandsDecideWhatAPressDoesWhateverThePointersX) {
             handle(at, [] { script::push_motion(); });
             stop_sounds();
             if (c.action == Action::leave) {
-                EXPECT_EXIT(handle(at, [] { script::push_click(); }), testing::ExitedWithCode(0),
-                            "");
+                EXPECT_EXIT(
+                    {
+                        report_menu_sounds_at_exit();
+                        handle(at, [] { script::push_click(); });
+                    },
+                    testing::ExitedWithCode(0), "menu sounds cut off: 0");
                 continue;
             }
             // A waiting Escape would end a rules screen at once; elsewhere it does nothing.
@@ -149,9 +153,18 @@ TEST_F(Menu, KeysActWhereverThePointerIs) {
 }
 
 TEST_F(Menu, KeyThreeAndCloseRequestsLeaveWithStatusZero) {
-    EXPECT_EXIT(handle({0, 0}, [] { script::push_key(SDLK_3); }), testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(handle({640, 500}, [] { script::push_close_request(); }),
-                testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            report_menu_sounds_at_exit();
+            handle({0, 0}, [] { script::push_key(SDLK_3); });
+        },
+        testing::ExitedWithCode(0), "menu sounds cut off: 1");
+    EXPECT_EXIT(
+        {
+            report_menu_sounds_at_exit();
+            handle({640, 500}, [] { script::push_close_request(); });
+        },
+        testing::ExitedWithCode(0), "menu sounds cut off: 1");
 }
 
 // The triangle's upright edge stands at x 555; a pixel just left of it is inside the
@@ -240,11 +253,12 @@ TEST_F(Rules, ShowsItsFiveLinesAtTheirPlaces) {
 TEST_F(Rules, EscapeThenACloseRequestLeavesWithStatusZero) {
     EXPECT_EXIT(
         {
+            report_menu_sounds_at_exit();
             script::push_key(SDLK_ESCAPE);
             script::push_close_request();
             draw_task();
         },
-        testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(0), "menu sounds cut off: 2");
 }
 
 } // namespace

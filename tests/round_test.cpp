@@ -287,6 +287,8 @@ TEST_F(MessageScreen, ReleasesAndMotionDoNotDismissIt) {
 
 using PlayExit = Play;
 
+// A close request ends the process at once from play, pause and a message screen, and
+// plays no menu sound.
 TEST_F(PlayExit, ACloseRequestEndsTheGameWithStatusZeroFromEveryState) {
     EXPECT_EXIT(
         {
@@ -295,9 +297,10 @@ TEST_F(PlayExit, ACloseRequestEndsTheGameWithStatusZeroFromEveryState) {
                     script::push_close_request();
                 }
             };
+            report_menu_sounds_at_exit();
             game_loop();
         },
-        testing::ExitedWithCode(0), "")
+        testing::ExitedWithCode(0), "menu sounds cut off: 0")
         << "in play";
     EXPECT_EXIT(
         {
@@ -305,19 +308,23 @@ TEST_F(PlayExit, ACloseRequestEndsTheGameWithStatusZeroFromEveryState) {
                 if (tick == 10) {
                     script::push_key(SDLK_ESCAPE);
                 } else if (tick == 20) {
+                    // Only what the close request itself might start counts.
+                    stop_sounds();
+                    report_menu_sounds_at_exit();
                     script::push_close_request();
                 }
             };
             game_loop();
         },
-        testing::ExitedWithCode(0), "")
+        testing::ExitedWithCode(0), "menu sounds cut off: 0")
         << "in pause";
     EXPECT_EXIT(
         {
             script::on_wait = [] { script::push_close_request(); };
+            report_menu_sounds_at_exit();
             game_loop();
         },
-        testing::ExitedWithCode(0), "")
+        testing::ExitedWithCode(0), "menu sounds cut off: 0")
         << "on the loss screen";
 }
 

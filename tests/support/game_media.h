@@ -8,3 +8,7 @@
 int sounds_playing(Mix_Chunk* sound);
 // Stops every effect, so that a test counts only its own.
 void stop_sounds();
+
+// For a test whose game ends the process: at exit, writes "menu sounds cut off: N" to
+// standard error, N being how many menu sounds the quit path stopped.
+void report_menu_sounds_at_exit();

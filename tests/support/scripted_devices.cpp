@@ -42,9 +42,13 @@ static void push_key_event(Uint32 type, SDL_Keycode key) {
     push(event);
 }
 
-void push_key(SDL_Keycode key) { push_key_event(SDL_KEYDOWN, key); }
+void push_key(SDL_Keycode key) {
+    push_key_event(SDL_KEYDOWN, key);
+}
 
-void push_key_release(SDL_Keycode key) { push_key_event(SDL_KEYUP, key); }
+void push_key_release(SDL_Keycode key) {
+    push_key_event(SDL_KEYUP, key);
+}
 
 void push_click(int button) {
     SDL_Event event{};

@@ -2,7 +2,10 @@
 
 #include "shell/assets.h"
 #include "shell/quit.h"
+#include "shell/sounds.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,6 +21,17 @@ int sounds_playing(Mix_Chunk* sound) {
 
 void stop_sounds() {
     Mix_HaltChannel(-1);
+}
+
+static int menu_sounds_cut_off = 0;
+
+void report_menu_sounds_at_exit() {
+    Mix_ChannelFinished([](int channel) {
+        if (Mix_GetChunk(channel) == menu_sound) {
+            ++menu_sounds_cut_off;
+        }
+    });
+    std::atexit([] { std::fprintf(stderr, "menu sounds cut off: %d\n", menu_sounds_cut_off); });
 }
 
 // The mixer stops taking sound from its channels: an effect that a test started stays
