@@ -1,0 +1,211 @@
+// The cost of one frame of play and of one menu pass, next to the bare full-window copy of
+// their backgrounds, in one run on SDL's dummy video and audio drivers. After Google
+// Benchmark's own table comes a summary of the ratios.
+//
+//   bench_frames [--benchmark_filter=...] [--benchmark_repetitions=N]
+#include "play/hazards.h"
+#include "play/player.h"
+#include "play/round.h"
+#include "screens/menu.h"
+#include "shell/assets.h"
+#include "shell/quit.h"
+#include "shell/screen.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// Vexlo falls from here in the middle of the window; every hazard below stays under it.
+static constexpr int VEXLO_Y = 100;
+
+// A round at its start, or with its lists at their full quotas. The clouds and birds are
+// spread over the window from y = 250 down, so that every one of them is really drawn and
+// none touches Vexlo, however far the fastest cloud rises in one frame.
+static Round round_at(int round_number, bool full) {
+    Rng rng(round_number);
+    Round round{};
+    set_up_round(round, round_number);
+    round.vexlo_y = VEXLO_Y;
+    if (!full) {
+        return round;
+    }
+    for (int i = 0; i < round.max_obstacles; ++i) {
+        Obstacle obstacle = create_obstacle(round_number, rng);
+        obstacle.x = 30 + (i * 97) % (WIDTH - 100);
+        obstacle.y = 250 + (i * 53) % (HEIGHT - 350);
+        round.obstacles.push_back(obstacle);
+    }
+    for (int i = 0; round_number >= 3 && i < round_number / 2; ++i) {
+        Bird bird = create_bird(round.vexlo_y, rng);
+        bird.x = 100 + (i * 211) % (WIDTH - 200);
+        bird.y = 250 + (i * 89) % (HEIGHT - 400);
+        round.birds.push_back(bird);
+    }
+    return round;
+}
+
+// One frame of play as the round loop runs it, short of taking events, presenting and
+// pacing. Every pass starts again from the same round, so that nothing drifts out of the
+// window and the round never ends; the copy reuses the lists' storage.
+static void frame_of_play(benchmark::State& state, int round_number, bool full) {
+    const Round start = round_at(round_number, full);
+    Round round = start;
+    Rng rng(1);
+    RECORD_NUMBER = 49;
+    for (auto _ : state) {
+        round = start;
+        draw_image(sky_image, 0, 0);
+        draw_hud(round.round_number);
+        top_up_obstacles(round, rng);
+        top_up_birds(round, rng);
+        if (advance_round(round, {false, true}, rng) != Outcome::none) {
+            state.SkipWithError("the round ended");
+            break;
+        }
+        draw_world(round);
+    }
+    state.counters["clouds"] = double(round.obstacles.size());
+    state.counters["birds"] = double(round.birds.size());
+}
+
+// Single stages of the frame, to tell where its cost beyond the sky copy goes.
+static void hud_stage(benchmark::State& state) {
+    RECORD_NUMBER = 49;
+    for (auto _ : state) {
+        draw_hud(10);
+    }
+}
+
+static void world_stage(benchmark::State& state, int round_number) {
+    const Round round = round_at(round_number, true);
+    for (auto _ : state) {
+        draw_world(round);
+    }
+}
+
+static void balloon_stage(benchmark::State& state) {
+    const Round round = round_at(1, false);
+    for (auto _ : state) {
+        draw_balloon(round);
+    }
+}
+
+static void full_window_copy(benchmark::State& state, SDL_Surface** image) {
+    for (auto _ : state) {
+        draw_image(*image, 0, 0);
+    }
+}
+
+// The pointer on "1. Play", so that the highlight triangle is drawn too.
+static void menu_pass(benchmark::State& state) {
+    SDL_Point pointer = {WIDTH / 2, HEIGHT / 2 + 60};
+    for (auto _ : state) {
+        menu::draw_menu(&pointer);
+    }
+}
+
+static void dummy_present(benchmark::State& state) {
+    for (auto _ : state) {
+        present_frame();
+    }
+}
+
+// Google Benchmark's console table as usual, keeping each run's wall time per pass for the
+// summary: the median when repetitions are asked for, else the single run.
+struct KeepingReporter : benchmark::ConsoleReporter {
+    std::map<std::string, double> wall_us;
+    std::map<std::string, double> cpu_us;
+
+    KeepingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (single || median)) {
+                wall_us[run.run_name.str()] = run.GetAdjustedRealTime();
+                cpu_us[run.run_name.str()] = run.GetAdjustedCPUTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (chdir(PLUMADRIFT_SOURCE_DIR) != 0) {
+        std::perror(PLUMADRIFT_SOURCE_DIR);
+        return 1;
+    }
+    // By default each benchmark runs in 9 repetitions, taking turns with the others, so that
+    // a change in the machine's load falls on all of them alike; flags given override these.
+    std::vector<char*> args = {argv[0], const_cast<char*>("--benchmark_repetitions=9"),
+                               const_cast<char*>("--benchmark_enable_random_interleaving=true"),
+                               const_cast<char*>("--benchmark_report_aggregates_only=true")};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+        return 1;
+    }
+    start_up();
+
+    auto in_us = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMicrosecond); };
+    in_us(benchmark::RegisterBenchmark("sky_copy", full_window_copy, &sky_image));
+    in_us(benchmark::RegisterBenchmark("frame_round_1", frame_of_play, 1, false));
+    in_us(benchmark::RegisterBenchmark("frame_round_10", frame_of_play, 10, true));
+    in_us(benchmark::RegisterBenchmark("frame_round_50", frame_of_play, 50, true));
+    in_us(benchmark::RegisterBenchmark("stage_hud", hud_stage));
+    in_us(benchmark::RegisterBenchmark("stage_balloon", balloon_stage));
+    in_us(benchmark::RegisterBenchmark("stage_world_10", world_stage, 10));
+    in_us(benchmark::RegisterBenchmark("stage_world_50", world_stage, 50));
+    in_us(benchmark::RegisterBenchmark("menu_copy", full_window_copy, &main_menu_image));
+    in_us(benchmark::RegisterBenchmark("menu_pass", menu_pass));
+    in_us(benchmark::RegisterBenchmark("dummy_present", dummy_present));
+
+    KeepingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::map<std::string, double>& wall = reporter.wall_us;
+    std::map<std::string, double>& cpu = reporter.cpu_us;
+    auto line = [&](const char* what, const char* name, const char* bare, const char* target) {
+        if (wall.count(name) == 0) {
+            return;
+        }
+        std::printf("%-52s %8.1f %8.1f", what, wall[name], cpu[name]);
+        if (bare != nullptr && wall.count(bare) != 0) {
+            std::printf("  %6.2f x %6.2f x   %s", wall[name] / wall[bare], cpu[name] / cpu[bare],
+                        target);
+        }
+        std::printf("\n");
+    };
+    std::printf("\nper pass, median of the repetitions; ratio to the bare copy of the same "
+                "background\n");
+    std::printf("%-52s %8s %8s  %8s %8s\n", "", "wall us", "CPU us", "wall", "CPU");
+    line("bare sky copy, draw_image(sky_image, 0, 0)", "sky_copy", nullptr, "");
+    line("frame, round 1: sky, HUD with record, balloon, Vexlo", "frame_round_1", "sky_copy",
+         "target: at most 1.3 x");
+    line("frame, round 10: and 20 clouds, 5 birds", "frame_round_10", "sky_copy",
+         "target: at most 1.3 x");
+    line("frame, round 50: and 100 clouds, 25 birds", "frame_round_50", "sky_copy",
+         "reported, no target");
+    line("  stage: draw_hud, round and record lines", "stage_hud", "sky_copy", "");
+    line("  stage: draw_balloon alone", "stage_balloon", "sky_copy", "");
+    line("  stage: draw_world, round 10", "stage_world_10", "sky_copy", "");
+    line("  stage: draw_world, round 50", "stage_world_50", "sky_copy", "");
+    line("bare menu copy, draw_image(main_menu_image, 0, 0)", "menu_copy", nullptr, "");
+    line("menu pass: draw_menu, its dummy present included", "menu_pass", "menu_copy",
+         "reported, no target");
+    line("present alone on the dummy driver", "dummy_present", nullptr, "");
+
+    benchmark::Shutdown();
+    release_media();
+    return 0;
+}
