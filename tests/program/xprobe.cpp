@@ -7,6 +7,8 @@
 //   xprobe close 0x<id>   sends the window a close request, the WM_DELETE_WINDOW
 //                         message a window manager sends when the user closes a window.
 //   xprobe shot 0x<id> F  writes the window's current pixels to F as a binary PPM.
+//   xprobe mark           maps and drops a small window of its own and prints its id. A
+//                         watcher that has reported it has reported every earlier map.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,7 +20,7 @@
 #include <vector>
 
 static int usage() {
-    std::fprintf(stderr, "usage: xprobe watch | close WINDOW | shot WINDOW FILE\n");
+    std::fprintf(stderr, "usage: xprobe watch | mark | close WINDOW | shot WINDOW FILE\n");
     return 2;
 }
 
@@ -171,9 +173,23 @@ static int shoot(Window window, const char* path) {
     return 0;
 }
 
+static int mark() {
+    Display* display = open_display();
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    std::printf("0x%lx\n", window);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "watch") == 0) {
         return watch();
+    }
+    if (argc == 2 && std::strcmp(argv[1], "mark") == 0) {
+        return mark();
     }
     if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
         return close_window(parse_window(argv[2]));

@@ -1,0 +1,255 @@
+"""Shared harness for the tests of the built program.
+
+Every test module starts its own virtual X server, runs the real executable in it and
+drives it the way a player would: keys, pointer moves and clicks through xdotool, close
+requests through the xprobe helper, and pixels read from the window itself.
+
+The tests find what they need in the environment, set by tests/program/CMakeLists.txt:
+PLUMADRIFT_EXE (the built game), PLUMADRIFT_SOURCE_DIR (for assets/), PLUMADRIFT_XPROBE
+(the helper), PLUMADRIFT_BUILD_DIR and PLUMADRIFT_SCREENSHOTS.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from PIL import Image
+
+EXE = os.environ.get("PLUMADRIFT_EXE", "")
+SOURCE_DIR = os.environ.get("PLUMADRIFT_SOURCE_DIR", "")
+XPROBE = os.environ.get("PLUMADRIFT_XPROBE", "")
+BUILD_DIR = os.environ.get("PLUMADRIFT_BUILD_DIR", "")
+SCREENSHOTS = os.environ.get("PLUMADRIFT_SCREENSHOTS", "")
+
+WIDTH, HEIGHT = 1280, 960
+CAPTION = "Plumadrift"
+# Generous: the machine running the tests may be a loaded 2-core one.
+DEADLINE = 30.0
+
+
+def wait_for(condition, deadline=DEADLINE, interval=0.05, what="a condition"):
+    """Polls condition() until it returns a true value, which is returned; fails after
+    the deadline."""
+    end = time.monotonic() + deadline
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out after {deadline:.0f} s waiting for {what}")
+        time.sleep(interval)
+
+
+class XServer:
+    """A private Xvfb, bigger than the game's window so that the window does not sit at
+    the screen's origin and window coordinates must be translated. A watcher records every
+    top-level window that gets mapped, with whether it had its icon and caption then."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as reader:
+            # Xvfb writes its display number once it accepts clients.
+            while not number.endswith(b"\n"):
+                chunk = reader.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.process.kill()
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        # A session directory as a desktop has one; without it the media layer's probe for
+        # other display systems complains on stderr.
+        self.runtime_dir = tempfile.mkdtemp(prefix="plumadrift-runtime-")
+        os.chmod(self.runtime_dir, 0o700)
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime_dir)
+        self._maps_file = tempfile.NamedTemporaryFile(prefix="plumadrift-maps-", delete=False)
+        self.watcher = subprocess.Popen([XPROBE, "watch"], env=self.env,
+                                        stdout=self._maps_file, stderr=subprocess.DEVNULL)
+        wait_for(lambda: "ready" in self._map_text(), what="the map watcher")
+
+    def _map_text(self):
+        with open(self._maps_file.name) as maps:
+            return maps.read()
+
+    def maps(self):
+        """Every map seen so far, as (window id, had an icon, caption) in order."""
+        seen = []
+        for line in self._map_text().splitlines():
+            if line.startswith("map "):
+                window, icon, name = line[4:].split(" ", 2)
+                seen.append((int(window, 16), icon == "icon=1", name[len("name="):]))
+        return seen
+
+    def settle_maps(self):
+        """Waits until the watcher has seen everything mapped so far: maps a marker window
+        and waits for it to be reported, since the server reports maps in order."""
+        marker = subprocess.run([XPROBE, "mark"], env=self.env, capture_output=True,
+                                text=True, check=True).stdout.strip()
+        wait_for(lambda: any(w == int(marker, 16) for w, _, _ in self.maps()),
+                 what="the marker window's map")
+        return [m for m in self.maps() if m[0] != int(marker, 16)]
+
+    def close(self):
+        for process in (self.watcher, self.process):
+            process.terminate()
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        os.unlink(self._maps_file.name)
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+
+def copy_assets(into):
+    """A private copy of the game's assets in the directory `into`; returns its path."""
+    target = os.path.join(into, "assets")
+    shutil.copytree(os.path.join(SOURCE_DIR, "assets"), target)
+    return target
+
+
+class Game:
+    """One run of the game in an X server."""
+
+    def __init__(self, xserver, cwd, exe=None, env=None, args=()):
+        self.x = xserver
+        self.env = dict(xserver.env, SDL_AUDIODRIVER="dummy")
+        if env:
+            self.env.update(env)
+        self.env = {k: v for k, v in self.env.items() if v is not None}
+        self._stderr = tempfile.TemporaryFile()
+        self._stderr_text = None
+        self.process = subprocess.Popen([exe or EXE, *args], cwd=cwd, env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=self._stderr)
+        self.window = None
+
+    # Start and end.
+
+    def wait_window(self):
+        """Waits until the game's window is mapped; returns its id."""
+        def find():
+            if self.process.poll() is not None:
+                raise AssertionError(
+                    f"the game ended ({self.process.returncode}) before its window showed: "
+                    f"{self.stderr()}")
+            for window, _, name in self.x.maps():
+                if name == CAPTION:
+                    return window
+            return None
+        self.window = wait_for(find, what="the game's window")
+        # With no window manager the keyboard follows the pointer: rest it inside the
+        # window, away from the menu's options.
+        self.point(40, 900)
+        return self.window
+
+    def wait_exit(self, deadline=DEADLINE):
+        try:
+            return self.process.wait(deadline)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the game did not end within {deadline:.0f} s") from None
+
+    def stderr(self):
+        if self._stderr_text is not None:
+            return self._stderr_text
+        self._stderr.seek(0)
+        return self._stderr.read().decode(errors="replace")
+
+    def stop(self):
+        """Ends the game if a test left it running."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGKILL)
+            self.process.wait()
+        if self._stderr_text is None:
+            self._stderr_text = self.stderr()
+            self._stderr.close()
+
+    def request_close(self):
+        """What a window manager sends when the player closes the window."""
+        subprocess.run([XPROBE, "close", hex(self.window)], env=self.x.env, check=True)
+
+    # Input.
+
+    def _xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.x.env, check=True)
+
+    def key(self, name):
+        self._xdotool("key", "--clearmodifiers", name)
+
+    def key_down(self, name):
+        self._xdotool("keydown", name)
+
+    def key_up(self, name):
+        self._xdotool("keyup", name)
+
+    def point(self, x, y):
+        self._xdotool("mousemove", "--window", str(self.window), str(x), str(y))
+
+    def click(self, x, y):
+        self.point(x, y)
+        self._xdotool("click", "1")
+
+    # Output.
+
+    def shot(self):
+        """The window's pixels right now, as an RGB image."""
+        with tempfile.NamedTemporaryFile(suffix=".ppm") as ppm:
+            subprocess.run([XPROBE, "shot", hex(self.window), ppm.name], env=self.x.env,
+                           check=True)
+            image = Image.open(ppm.name)
+            image.load()
+        return image.convert("RGB")
+
+    def wait_screen(self, condition, what, deadline=DEADLINE):
+        """Polls screenshots until condition(image) holds; returns that image."""
+        def check():
+            if self.process.poll() is not None:
+                raise AssertionError(f"the game ended ({self.process.returncode}) while "
+                                     f"waiting for {what}: {self.stderr()}")
+            image = self.shot()
+            return image if condition(image) else None
+        return wait_for(check, deadline=deadline, interval=0.1, what=what)
+
+
+def save_screenshot(image, name):
+    """Keeps a screenshot of the suite in the screenshots directory."""
+    if SCREENSHOTS:
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        image.save(os.path.join(SCREENSHOTS, name + ".png"))
+
+
+# Pixel measures over regions, given as (left, top, right, bottom) with right and bottom
+# excluded.
+
+def luminance(pixel):
+    r, g, b = pixel
+    return (299 * r + 587 * g + 114 * b) // 1000
+
+
+def pixels(image, box):
+    return list(image.crop(box).getdata())
+
+
+def dark_fraction(image, box, below=60):
+    """The share of pixels in box darker than `below`: text in black on a light ground."""
+    values = pixels(image, box)
+    return sum(1 for p in values if luminance(p) < below) / len(values)
+
+
+def mean_luminance(image, box):
+    values = pixels(image, box)
+    return sum(luminance(p) for p in values) / len(values)
+
+
+def is_orange(pixel):
+    r, g, b = pixel
+    return r > 200 and 80 < g < 190 and b < 90
