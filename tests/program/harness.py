@@ -135,22 +135,34 @@ class Game:
 
     # Start and end.
 
+    def _viewable(self, window):
+        info = subprocess.run(["xwininfo", "-id", hex(window)], env=self.x.env,
+                              capture_output=True, text=True)
+        return info.returncode == 0 and "IsViewable" in info.stdout
+
+    def _find_window(self):
+        if self.process.poll() is not None:
+            raise AssertionError(
+                f"the game ended ({self.process.returncode}) before its window showed: "
+                f"{self.stderr()}")
+        # The newest of the game's windows: the media layer may replace the first one.
+        ours = [w for w, _, name in self.x.maps() if name == CAPTION]
+        if ours and self._viewable(ours[-1]):
+            return ours[-1]
+        return None
+
     def wait_window(self):
         """Waits until the game's window is mapped; returns its id."""
-        def find():
-            if self.process.poll() is not None:
-                raise AssertionError(
-                    f"the game ended ({self.process.returncode}) before its window showed: "
-                    f"{self.stderr()}")
-            for window, _, name in self.x.maps():
-                if name == CAPTION:
-                    return window
-            return None
-        self.window = wait_for(find, what="the game's window")
+        self.window = wait_for(self._find_window, what="the game's window")
         # With no window manager the keyboard follows the pointer: rest it inside the
         # window, away from the menu's options.
         self.point(40, 900)
         return self.window
+
+    def wait_menu(self):
+        """Waits until the start-up has ended and the main menu shows: its title's black
+        text in the middle of the light menu background. Returns the screenshot."""
+        return self.wait_screen(menu_showing, "the main menu")
 
     def wait_exit(self, deadline=DEADLINE):
         try:
@@ -215,7 +227,12 @@ class Game:
             if self.process.poll() is not None:
                 raise AssertionError(f"the game ended ({self.process.returncode}) while "
                                      f"waiting for {what}: {self.stderr()}")
-            image = self.shot()
+            try:
+                image = self.shot()
+            except subprocess.CalledProcessError:
+                # The window was replaced while the game started: follow the new one.
+                self.window = self._find_window() or self.window
+                return None
             return image if condition(image) else None
         return wait_for(check, deadline=deadline, interval=0.1, what=what)
 
@@ -248,6 +265,14 @@ def dark_fraction(image, box, below=60):
 def mean_luminance(image, box):
     values = pixels(image, box)
     return sum(luminance(p) for p in values) / len(values)
+
+
+def menu_showing(image):
+    """The main menu: the title's black letters just above the window's middle row, and
+    the sky-blue menu background around it."""
+    return (dark_fraction(image, (540, 440, 740, 478)) > 0.08
+            and mean_luminance(image, (0, 0, 200, 200)) > 150
+            and dark_fraction(image, (0, 0, 200, 200)) < 0.01)
 
 
 def is_orange(pixel):

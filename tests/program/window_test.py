@@ -1,0 +1,75 @@
+"""The window as the desktop sees it: its size, caption and icon from its first
+appearance, and a close request ending the game cleanly."""
+
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import harness
+
+
+class Window(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.x = harness.XServer()
+        cls.work = tempfile.mkdtemp(prefix="plumadrift-window-")
+        harness.copy_assets(cls.work)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.close()
+        shutil.rmtree(cls.work)
+
+    def tool(self, *command):
+        return subprocess.run(command, env=self.x.env, capture_output=True, text=True,
+                              check=True).stdout
+
+    def test_size_caption_and_icon_from_the_start(self):
+        game = harness.Game(self.x, self.work)
+        self.addCleanup(game.stop)
+        window = game.wait_window()
+
+        # The watcher read the icon and the caption as the window was mapped.
+        first_map = next(m for m in self.x.maps() if m[0] == window)
+        self.assertTrue(first_map[1], "no _NET_WM_ICON when the window first showed")
+        self.assertEqual(first_map[2], "Plumadrift")
+
+        info = self.tool("xwininfo", "-id", hex(window))
+        self.assertRegex(info, r"Width: 1280\n")
+        self.assertRegex(info, r"Height: 960\n")
+        self.assertIn("Map State: IsViewable", info)
+
+        for name in ("WM_NAME", "_NET_WM_NAME"):
+            with self.subTest(property=name):
+                value = self.tool("xprop", "-id", hex(window), name)
+                self.assertRegex(value, r'= "Plumadrift"$')
+
+        # The icon is the 64x64 picture of assets/icon.png, not an empty placeholder.
+        icon = self.tool("xprop", "-id", hex(window), "_NET_WM_ICON")
+        size = re.search(r"Icon \((\d+) x (\d+)\)", icon)
+        self.assertIsNotNone(size, icon[:200])
+        self.assertEqual(size.groups(), ("64", "64"))
+
+        game.request_close()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    # The window shows, vanishes and shows again: after showing it, the game asks for its
+    # drawing surface, and the media layer then rebuilds the window for an accelerated
+    # surface. Asking for the surface before showing the window would avoid the flash.
+    @unittest.expectedFailure
+    def test_window_shows_once(self):
+        before = len(self.x.settle_maps())
+        game = harness.Game(self.x, self.work)
+        self.addCleanup(game.stop)
+        game.wait_window()
+        game.wait_menu()
+        shown = [m for m in self.x.settle_maps()[before:] if m[2] == harness.CAPTION]
+        game.request_close()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        self.assertEqual(len(shown), 1, f"the window was mapped {len(shown)} times")
+
+
+if __name__ == "__main__":
+    unittest.main()
