@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  g++ cmake pkg-config
+  g++ make cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-freefont-ttf
   googletest libbenchmark-dev
   xvfb xdotool x11-utils imagemagick wmctrl python3
