@@ -19,7 +19,8 @@ from harness import dark_fraction, mean_luminance
 TITLE = (540, 440, 740, 478)          # "Plumadrift", its bottom at the middle row
 PLAY_OPTION = (560, 490, 720, 526)     # "1. Play", first line under the title
 FIRST_RULE = (200, 540, 1080, 576)     # the rules' first line, under an empty line
-HOVER_MARK = (540, 495, 556, 516)      # the triangle beside "1. Play"
+HOVER_MARK = (540, 495, 556, 516)      # the triangle beside "1. Play"; 50 px lower for
+                                       # the next option
 ROUND_LINE = (1110, 10, 1270, 46)      # "Round N", top right
 RECORD_LINE = (1140, 50, 1268, 76)     # "Record N" under it
 SKY_PATCH = (200, 300, 1080, 420)      # open sky above the pause text
@@ -53,6 +54,21 @@ def message_showing(image):
 
 def lost(image):
     return message_showing(image) and white_fraction(image, LOSS_TEXT_LEFT) > 0.05
+
+
+def hover_mark(option):
+    """Where the triangle beside option 1, 2 or 3 is drawn."""
+    left, top, right, bottom = HOVER_MARK
+    return (left, top + 50 * (option - 1), right, bottom + 50 * (option - 1))
+
+
+def choose_by_mouse(game, option, y):
+    """As a player does: point at the option's line, see it marked, then click. The menu
+    judges a click by the pointer's place as of its previous frame."""
+    game.point(640, y)
+    game.wait_screen(lambda i: dark_fraction(i, hover_mark(option)) > 0.3,
+                     f"the mark beside option {option}")
+    game.click(640, y)
 
 
 def white_fraction(image, box):
@@ -107,21 +123,21 @@ class Player(unittest.TestCase):
 
         # The pointer on "1. Play" marks it with the triangle; off the options, no mark.
         game.point(700, 505)
-        game.wait_screen(lambda i: dark_fraction(i, HOVER_MARK) > 0.3, "the hover mark")
+        game.wait_screen(lambda i: dark_fraction(i, hover_mark(1)) > 0.3, "the hover mark")
         game.point(40, 900)
-        game.wait_screen(lambda i: dark_fraction(i, HOVER_MARK) < 0.02, "the mark to go")
+        game.wait_screen(lambda i: dark_fraction(i, hover_mark(1)) < 0.02, "the mark to go")
 
         game.key("2")
         harness.save_screenshot(game.wait_screen(rules_showing, "the rules by key 2"), "rules")
         game.key("Escape")
         game.wait_screen(menu_showing, "the menu after Escape")
 
-        game.click(640, 565)
+        choose_by_mouse(game, 2, 565)
         game.wait_screen(rules_showing, "the rules by a click on their line")
         game.key("Escape")
         game.wait_screen(menu_showing, "the menu after Escape")
 
-        game.click(640, 505)
+        choose_by_mouse(game, 1, 505)
         game.wait_screen(playing, "a game by a click on its line")
         game.request_close()
         self.assert_clean_exit(game)
@@ -138,7 +154,7 @@ class Player(unittest.TestCase):
 
         cases = [
             ("key 3", lambda game: game.key("3")),
-            ("click on 3. Exit", lambda game: game.click(640, 615)),
+            ("click on 3. Exit", lambda game: choose_by_mouse(game, 3, 610)),
             ("close request in the menu", close),
             ("close request in the rules",
              lambda game: (game.key("2"), game.wait_screen(rules_showing, "the rules"),
