@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ make cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-freefont-ttf
-  googletest libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick wmctrl python3 python3-pil libx11-dev
 )
 
