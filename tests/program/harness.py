@@ -267,12 +267,30 @@ def mean_luminance(image, box):
     return sum(luminance(p) for p in values) / len(values)
 
 
+def mean_colour(image, box):
+    values = pixels(image, box)
+    return tuple(sum(p[c] for p in values) / len(values) for c in range(3))
+
+
+# A patch of open sky in the menu's corner, where nothing is drawn over the background.
+MENU_PATCH = (20, 20, 180, 180)
+_menu_reference = []
+
+
+def menu_background_showing(image):
+    """The patch looks as it does in assets/main.jpg stretched to the window."""
+    if not _menu_reference:
+        with Image.open(os.path.join(SOURCE_DIR, "assets", "main.jpg")) as picture:
+            stretched = picture.convert("RGB").resize((WIDTH, HEIGHT), Image.BILINEAR)
+        _menu_reference.append(mean_colour(stretched, MENU_PATCH))
+    seen = mean_colour(image, MENU_PATCH)
+    return all(abs(a - b) < 12 for a, b in zip(seen, _menu_reference[0]))
+
+
 def menu_showing(image):
-    """The main menu: the title's black letters just above the window's middle row, and
-    the sky-blue menu background around it."""
-    return (dark_fraction(image, (540, 440, 740, 478)) > 0.08
-            and mean_luminance(image, (0, 0, 200, 200)) > 150
-            and dark_fraction(image, (0, 0, 200, 200)) < 0.01)
+    """The main menu: the title's black letters just above the window's middle row, over
+    the menu background."""
+    return dark_fraction(image, (540, 440, 740, 478)) > 0.08 and menu_background_showing(image)
 
 
 def is_orange(pixel):
