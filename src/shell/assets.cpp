@@ -127,10 +127,23 @@ static Mix_Chunk* load_sound(const std::string& name) {
     return sound;
 }
 
+// Without a display SDL falls back to a video driver that draws nowhere; the game would run
+// unseen. That counts as no display, unless such a driver was asked for by name.
+static bool draws_nowhere() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    bool invisible = driver != nullptr &&
+                     (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    return invisible && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
+}
+
 static void start_media() {
     SDL_Init(0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         video_error = SDL_GetError();
+    } else if (draws_nowhere()) {
+        video_error = std::string("no display found, only the ") + SDL_GetCurrentVideoDriver() +
+                      " video driver";
     }
     SDL_InitSubSystem(SDL_INIT_TIMER);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -145,12 +158,14 @@ static void start_media() {
     TTF_Init();
 }
 
-// The window is made hidden and shown only once its icon and caption are set, so that it
-// carries both from its first appearance.
+// The window is made hidden and shown only once its icon, caption and drawing surface are
+// set, so that it carries them from its first appearance. The surface is the plain window
+// framebuffer: an accelerated one would make SDL rebuild the window, which then shows twice.
 static void open_window() {
     if (!video_error.empty()) {
         fail("cannot open the window (no display)", video_error);
     }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
                               HEIGHT, SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
@@ -158,11 +173,11 @@ static void open_window() {
     }
     SDL_SetWindowIcon(window, icon);
     SDL_SetWindowTitle(window, CAPTION);
-    SDL_ShowWindow(window);
     screen = SDL_GetWindowSurface(window);
     if (screen == nullptr) {
         fail("cannot draw in the window", SDL_GetError());
     }
+    SDL_ShowWindow(window);
 }
 
 static void start_soundtrack() {

@@ -118,7 +118,6 @@ class StartUpFailures(unittest.TestCase):
     # Without a display the media layer falls back to its off-screen video driver, so the
     # window "opens" nowhere and the game runs on unseen instead of ending. The game has to
     # refuse that driver when it was not asked for.
-    @unittest.expectedFailure
     def test_no_display(self):
         harness.copy_assets(self.work)
         # The failure comes before any image is loaded: a short deadline is still generous.

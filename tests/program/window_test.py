@@ -58,7 +58,6 @@ class Window(unittest.TestCase):
     # The window shows, vanishes and shows again: after showing it, the game asks for its
     # drawing surface, and the media layer then rebuilds the window for an accelerated
     # surface. Asking for the surface before showing the window would avoid the flash.
-    @unittest.expectedFailure
     def test_window_shows_once(self):
         before = len(self.x.settle_maps())
         game = harness.Game(self.x, self.work)
