@@ -60,7 +60,7 @@ static void frame_of_play(benchmark::State& state, int round_number, bool full) 
     RECORD_NUMBER = 49;
     for (auto _ : state) {
         round = start;
-        draw_image(sky_image, 0, 0);
+        draw_background(sky_image);
         draw_hud(round.round_number);
         top_up_obstacles(round, rng);
         top_up_birds(round, rng);
@@ -98,7 +98,7 @@ static void balloon_stage(benchmark::State& state) {
 
 static void full_window_copy(benchmark::State& state, SDL_Surface** image) {
     for (auto _ : state) {
-        draw_image(*image, 0, 0);
+        draw_background(*image);
     }
 }
 
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     std::printf("\nper pass, median of the repetitions; ratio to the bare copy of the same "
                 "background\n");
     std::printf("%-52s %8s %8s  %8s %8s\n", "", "wall us", "CPU us", "wall", "CPU");
-    line("bare sky copy, draw_image(sky_image, 0, 0)", "sky_copy", nullptr, "");
+    line("bare sky copy, draw_background(sky_image)", "sky_copy", nullptr, "");
     line("frame, round 1: sky, HUD with record, balloon, Vexlo", "frame_round_1", "sky_copy",
          "target: at most 1.3 x");
     line("frame, round 10: and 20 clouds, 5 birds", "frame_round_10", "sky_copy",
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     line("  stage: draw_balloon alone", "stage_balloon", "sky_copy", "");
     line("  stage: draw_world, round 10", "stage_world_10", "sky_copy", "");
     line("  stage: draw_world, round 50", "stage_world_50", "sky_copy", "");
-    line("bare menu copy, draw_image(main_menu_image, 0, 0)", "menu_copy", nullptr, "");
+    line("bare menu copy, draw_background(main_menu_image)", "menu_copy", nullptr, "");
     line("menu pass: draw_menu, its dummy present included", "menu_pass", "menu_copy",
          "reported, no target");
     line("present alone on the dummy driver", "dummy_present", nullptr, "");

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     Uint64 previous = SDL_GetPerformanceCounter();
     for (int frame = 0; frame < frames; ++frame) {
         take_events(batch);
-        draw_image(sky_image, 0, 0);
+        draw_background(sky_image);
         present_frame();
         clock_tick(FPS);
         Uint64 now = SDL_GetPerformanceCounter();

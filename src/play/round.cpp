@@ -85,7 +85,7 @@ void draw_world(const Round& round) {
 Outcome play_round(Round& round, Rng& rng) {
     static std::vector<SDL_Event> batch;
     for (;;) {
-        draw_image(sky_image, 0, 0);
+        draw_background(sky_image);
         draw_hud(round.round_number);
         top_up_obstacles(round, rng);
         top_up_birds(round, rng);
@@ -132,7 +132,7 @@ void game_loop() {
 // ends it at once, and the events taken with it that come after it are dropped.
 void draw_message(const std::string& text, const std::string& subtext, SDL_Surface* screen_image,
                   SDL_Color color) {
-    draw_image(screen_image, 0, 0);
+    draw_background(screen_image);
     draw_text_centred(FONT, text, color, HEIGHT / 3);
     draw_text_centred(FONT, subtext, color, HEIGHT / 3 + 50);
     present_frame();

@@ -40,7 +40,7 @@ static void draw_highlight(int option_top) {
 
 // The title ends where the window's middle row begins; the options follow 50 pixels apart.
 void draw_menu(const SDL_Point* cursor_pos) {
-    draw_image(main_menu_image, 0, 0);
+    draw_background(main_menu_image);
     SDL_Surface* title = render_text(FONT, "Plumadrift", BLACK);
     int y_title_position = HEIGHT / 2 - title->h;
     draw_image(title, WIDTH / 2 - title->w / 2, y_title_position);

@@ -13,7 +13,7 @@
 // The title ends at the window's middle row; the lines keep a 50-pixel pitch, with an empty
 // line between the title and the rules and another before the way back.
 static void draw_task_frame() {
-    draw_image(main_menu_image, 0, 0);
+    draw_background(main_menu_image);
     SDL_Surface* title = render_text(FONT, "Game Task", BLACK);
     int top = HEIGHT / 2 - title->h;
     draw_image(title, WIDTH / 2 - title->w / 2, top);

@@ -8,6 +8,9 @@ extern SDL_Surface* screen;
 
 // Copies an image onto `screen` with its top-left corner at (x, y), blending by its alpha.
 void draw_image(SDL_Surface* image, int x, int y);
+// Copies a full-window background, prepared at start-up in the window's own format, onto
+// `screen`: a plain copy of its rows.
+void draw_background(SDL_Surface* background);
 // Shows everything drawn on `screen` in the window, all at once.
 void present_frame();
 // Fills the triangle with the given corners on `screen`, in one opaque colour.
