@@ -3,6 +3,7 @@
 // Benchmark's own table comes a summary of the ratios.
 //
 //   bench_frames [--benchmark_filter=...] [--benchmark_repetitions=N]
+#include "bench_setup.h"
 #include "play/hazards.h"
 #include "play/player.h"
 #include "play/round.h"
@@ -138,10 +139,7 @@ struct KeepingReporter : benchmark::ConsoleReporter {
 };
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (chdir(PLUMADRIFT_SOURCE_DIR) != 0) {
-        std::perror(PLUMADRIFT_SOURCE_DIR);
+    if (!enter_source_tree(true)) {
         return 1;
     }
     // By default each benchmark runs in 9 repetitions, taking turns with the others, so that

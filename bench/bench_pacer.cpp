@@ -3,6 +3,7 @@
 // clock_tick. Without DISPLAY it falls back to SDL's dummy video driver and says so.
 //
 //   xvfb-run -a bench_pacer [frames]
+#include "bench_setup.h"
 #include "shell/assets.h"
 #include "shell/clock.h"
 #include "shell/events.h"
@@ -25,13 +26,8 @@ static double percentile(const std::vector<double>& sorted, double p) {
 }
 
 int main(int argc, char** argv) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-    if (chdir(PLUMADRIFT_SOURCE_DIR) != 0) {
-        std::perror(PLUMADRIFT_SOURCE_DIR);
+    if (!enter_source_tree(display == nullptr || *display == '\0')) {
         return 1;
     }
     int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;

@@ -2,6 +2,7 @@
 // stretching of the same files, in one run on SDL's dummy video and audio drivers.
 //
 //   bench_startup [runs]
+#include "bench_setup.h"
 #include "shell/assets.h"
 #include "shell/faces.h"
 #include "shell/quit.h"
@@ -230,10 +231,7 @@ static StepTimes time_steps() {
 }
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (chdir(PLUMADRIFT_SOURCE_DIR) != 0) {
-        std::perror(PLUMADRIFT_SOURCE_DIR);
+    if (!enter_source_tree(true)) {
         return 1;
     }
     int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;

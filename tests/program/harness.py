@@ -111,6 +111,22 @@ class XServer:
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
 
+class GameTestCase:
+    """Mixed into a unittest.TestCase: one X server for the class, and a working directory
+    with a copy of the game's assets."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = XServer()
+        cls.work = tempfile.mkdtemp(prefix="plumadrift-")
+        copy_assets(cls.work)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.close()
+        shutil.rmtree(cls.work)
+
+
 def copy_assets(into):
     """A private copy of the game's assets in the directory `into`; returns its path."""
     target = os.path.join(into, "assets")

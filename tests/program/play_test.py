@@ -95,18 +95,7 @@ def gas_showing(image):
     return count > 20
 
 
-class Player(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = harness.XServer()
-        cls.work = tempfile.mkdtemp(prefix="plumadrift-play-")
-        harness.copy_assets(cls.work)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.close()
-        shutil.rmtree(cls.work)
-
+class Player(harness.GameTestCase, unittest.TestCase):
     def start(self, env=None):
         game = harness.Game(self.x, self.work, env=env)
         self.addCleanup(game.stop)

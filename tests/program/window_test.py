@@ -2,26 +2,13 @@
 appearance, and a close request ending the game cleanly."""
 
 import re
-import shutil
 import subprocess
-import tempfile
 import unittest
 
 import harness
 
 
-class Window(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = harness.XServer()
-        cls.work = tempfile.mkdtemp(prefix="plumadrift-window-")
-        harness.copy_assets(cls.work)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.close()
-        shutil.rmtree(cls.work)
-
+class Window(harness.GameTestCase, unittest.TestCase):
     def tool(self, *command):
         return subprocess.run(command, env=self.x.env, capture_output=True, text=True,
                               check=True).stdout
