@@ -115,6 +115,13 @@ static BareTimes load_the_rest(BareMedia& media) {
     for (const char* name : {"main.jpg", "lose.jpg", "next_round.jpg", "sky.png"}) {
         std::string path = std::string("assets/") + name;
         SDL_Surface* decoded = need(IMG_Load(path.c_str()), path);
+        if (decoded->w == WIDTH && decoded->h == HEIGHT) {
+            // Already the window's size: no resizing to do, only the conversion.
+            media.images.push_back(
+                need(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB888, 0), path));
+            SDL_FreeSurface(decoded);
+            continue;
+        }
         SDL_Surface* opaque =
             need(SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB888, 0), path);
         SDL_FreeSurface(decoded);

@@ -58,13 +58,19 @@ SDL_Surface* load_alpha(const std::string& path) {
     return converted;
 }
 
-// Bilinear resampling keeps stretched backgrounds smooth at any aspect ratio.
+// Bilinear resampling keeps stretched backgrounds smooth at any aspect ratio; an image that
+// already has the window's size needs only its conversion.
 SDL_Surface* load_stretched(const std::string& path) {
     SDL_Surface* decoded = IMG_Load(path.c_str());
     if (decoded == nullptr) {
         return nullptr;
     }
     Uint32 format = screen->format->format;
+    if (decoded->w == WIDTH && decoded->h == HEIGHT) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, format, 0);
+        SDL_FreeSurface(decoded);
+        return converted;
+    }
     SDL_Surface* opaque = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB888, 0);
     SDL_FreeSurface(decoded);
     SDL_Surface* sized =
