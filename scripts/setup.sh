@@ -8,7 +8,8 @@ packages=(
   g++ make cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-freefont-ttf
   libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick wmctrl python3 python3-pil libx11-dev
+  xvfb xauth xdotool x11-utils python3
+  python3-numpy lame python3-pil libx11-dev
 )
 
 missing=()
