@@ -220,6 +220,11 @@ class Player(harness.GameTestCase, unittest.TestCase):
             end = game.wait_screen(message_showing, "the round's end", deadline=60)
             if not lost(end):
                 harness.save_screenshot(end, "won")
+                # The next round begins with its round line, and its faster clouds rise.
+                game.key("space")
+                round_two = game.wait_screen(lambda i: playing(i) and gas_showing(i),
+                                             "round 2's clouds", deadline=60)
+                harness.save_screenshot(round_two, "round2")
                 break
             if attempt == 0:
                 game.key("space")
