@@ -1,6 +1,7 @@
 #include "shell/quit.h"
 
 #include "shell/assets.h"
+#include "shell/screen.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -8,9 +9,17 @@
 #include <SDL2/SDL_ttf.h>
 #include <cstdlib>
 
+// Sound stops and the window goes first: closing the audio output waits for the mixer's
+// thread, some tens of milliseconds, which the player should not see as a window that
+// lingers.
 void release_media() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        screen = nullptr;
+    }
     release_assets();
     Mix_CloseAudio();
     Mix_Quit();
