@@ -48,8 +48,8 @@ static bool has_icon(Display* display, Window window) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    int status = XGetWindowProperty(display, window, icon, 0, 2, False, XA_CARDINAL, &type,
-                                    &format, &count, &after, &data);
+    int status = XGetWindowProperty(display, window, icon, 0, 2, False, XA_CARDINAL, &type, &format,
+                                    &count, &after, &data);
     bool found = status == Success && type == XA_CARDINAL && count == 2;
     if (found) {
         // Width and height of the first image; both must be positive.
@@ -138,8 +138,8 @@ static int shoot(Window window, const char* path) {
         std::fprintf(stderr, "xprobe: no such window\n");
         return 1;
     }
-    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) {
         std::fprintf(stderr, "xprobe: cannot read the window's pixels\n");
         return 1;
