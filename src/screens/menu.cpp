@@ -15,12 +15,16 @@
 
 namespace menu {
 
+enum class Option { none, play, task, exit };
+
 // The reference line of the hover bands: the window's middle row.
 static constexpr int y_title_position = HEIGHT / 2;
 // The option the pointer was last found on; it only decides when the hover sound plays.
 static Option current_hovered_option = Option::none;
 
-Option hovered_option_at(int pointer_y) {
+// The option whose hover band holds the pointer's height, or none. The bands are fixed
+// ranges of y, inclusive at both ends; the pointer's x plays no part.
+static Option hovered_option_at(int pointer_y) {
     if (pointer_y >= y_title_position && pointer_y <= y_title_position + 50) {
         return Option::play;
     }

@@ -6,11 +6,6 @@
 
 namespace menu {
 
-enum class Option { none, play, task, exit };
-
-// The option whose hover band holds the pointer's height, or none. The bands are fixed
-// ranges of y, inclusive at both ends; the pointer's x plays no part.
-Option hovered_option_at(int pointer_y);
 // Draws and presents one menu frame; with a pointer, a triangle marks every option whose
 // rendered line spans the pointer's height.
 void draw_menu(const SDL_Point* cursor_pos);

@@ -26,12 +26,6 @@ SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color colo
     return TTF_RenderUTF8_Blended(font, text.c_str(), color);
 }
 
-void draw_text(TTF_Font* font, const std::string& text, SDL_Color color, int x, int y) {
-    SDL_Surface* line = render_text(font, text, color);
-    draw_image(line, x, y);
-    SDL_FreeSurface(line);
-}
-
 void draw_text_centred(TTF_Font* font, const std::string& text, SDL_Color color, int y) {
     SDL_Surface* line = render_text(font, text, color);
     draw_image(line, WIDTH / 2 - line->w / 2, y);

@@ -16,7 +16,5 @@ TTF_Font* open_face(const std::string& path, int size);
 // Renders one line antialiased in one colour on a transparent background. The caller
 // measures the image to place it and frees it with SDL_FreeSurface.
 SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color);
-// Renders a line, draws it with its top-left corner at (x, y) and drops it.
-void draw_text(TTF_Font* font, const std::string& text, SDL_Color color, int x, int y);
 // Renders a line and draws it centred horizontally in the window with its top at y.
 void draw_text_centred(TTF_Font* font, const std::string& text, SDL_Color color, int y);
