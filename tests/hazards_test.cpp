@@ -4,20 +4,15 @@
 #include "play/player.h"
 #include "play/round.h"
 #include "shell/assets.h"
+#include "support/rounds.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Round round_number(int n) {
-    Round round{};
-    set_up_round(round, n);
-    return round;
-}
-
 // A fresh round 1 with Vexlo's box at (x, y) and no hazards.
 Round vexlo_at(double x, int y) {
-    Round round = round_number(1);
+    Round round = round_at_start(1);
     round.vexlo_x = x;
     round.vexlo_y = y;
     return round;
@@ -54,7 +49,7 @@ TEST(TopUp, QuotasAndSpeedsByRound) {
                           {5, 10, 6, 2}, {6, 12, 7, 3}, {50, 100, 51, 25}};
     Rng rng(7);
     for (const Case& c : cases) {
-        Round round = round_number(c.round);
+        Round round = round_at_start(c.round);
         EXPECT_EQ(round.max_obstacles, c.max_obstacles);
         for (int frame = 0; frame < 400; ++frame) {
             top_up_obstacles(round, rng);
@@ -77,7 +72,7 @@ TEST(TopUp, FillsAtARandomPaceFromNoneToTheQuota) {
     Rng rng(11);
     std::vector<int> first_frame_counts(13, 0);
     for (int trial = 0; trial < 600; ++trial) {
-        Round round = round_number(6);
+        Round round = round_at_start(6);
         top_up_obstacles(round, rng);
         ++first_frame_counts[round.obstacles.size()];
     }
@@ -87,7 +82,7 @@ TEST(TopUp, FillsAtARandomPaceFromNoneToTheQuota) {
 
 TEST(TopUp, ANewRoundStartsWithEmptyLists) {
     Rng rng(3);
-    Round round = round_number(4);
+    Round round = round_at_start(4);
     for (int frame = 0; frame < 50; ++frame) {
         top_up_obstacles(round, rng);
         top_up_birds(round, rng);
@@ -160,7 +155,7 @@ TEST(Create, BirdsStartBelowVexloOnEitherSide) {
 
 TEST(Step, CloudsRiseAndComeBackFromBelowOnceFarAboveTheWindow) {
     Rng rng(13);
-    Round round = round_number(1);
+    Round round = round_at_start(1);
     Obstacle goes_on = cloud_at(500, -78);  // -80 after its move
     Obstacle recycled = cloud_at(500, -79); // -81 after its move
     recycled.frame = 2;
@@ -192,7 +187,7 @@ TEST(Step, BirdsComeBackOnTheSideTheyCameFrom) {
     };
     Rng rng(17);
     for (const Case& c : cases) {
-        Round round = round_number(3);
+        Round round = round_at_start(3);
         Bird bird = bird_at(c.x_before, 900, c.direction);
         bird.frame = 3;
         bird.timer = 0.3;
@@ -217,7 +212,7 @@ TEST(Step, BirdsComeBackOnTheSideTheyCameFrom) {
 
 TEST(Step, HazardImagesChangeOnEveryEleventhStepAndWrapAround) {
     Rng rng(19);
-    Round round = round_number(3);
+    Round round = round_at_start(3);
     Obstacle cloud = cloud_at(500, 100000);
     cloud.frame = 3;
     round.obstacles = {cloud};
@@ -276,7 +271,7 @@ TEST(Contact, AnyRecordInTheListCounts) {
 
 TEST(Contact, TouchingAHazardWhileLandingLosesTheGame) {
     Rng rng(23);
-    Round round = round_number(3);
+    Round round = round_at_start(3);
     for (int frame = 1; frame < 840; ++frame) {
         step_balloon(round);
         step_player(round, {false, false});

@@ -2,6 +2,7 @@
 // checked against the figures of the game's design.
 #include "play/player.h"
 #include "play/round.h"
+#include "support/rounds.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@ constexpr HeldKeys LEFT{true, false};
 constexpr HeldKeys RIGHT{false, true};
 constexpr HeldKeys BOTH{true, true};
 
-Round fresh_round() {
-    Round round{};
-    set_up_round(round, 1);
-    return round;
-}
-
 void steer(Round& round, HeldKeys held, int frames) {
     for (int i = 0; i < frames; ++i) {
         step_player(round, held);
@@ -25,7 +20,7 @@ void steer(Round& round, HeldKeys held, int frames) {
 }
 
 TEST(Player, StartsAtTheTopInTheMiddleAtRest) {
-    Round round = fresh_round();
+    Round round = round_at_start(1);
     EXPECT_EQ(round.vexlo_x, 640.0);
     EXPECT_EQ(round.vexlo_y, 0);
     EXPECT_EQ(round.vexlo_vel, 0.0);
@@ -43,7 +38,7 @@ TEST(Player, HoldingRightFromRestReachesFullSpeedAndTheWall) {
         {1, 0.5, 640.5},    {2, 1.0, 641.5},    {20, 10.0, 745.0},  {21, 10.0, 755.0},
         {71, 10.0, 1255.0}, {72, 10.0, 1260.0}, {80, 10.0, 1260.0},
     };
-    Round round = fresh_round();
+    Round round = round_at_start(1);
     int frame = 0;
     for (const Case& c : cases) {
         steer(round, RIGHT, c.frame - frame);
@@ -60,7 +55,7 @@ TEST(Player, FrictionStopsVexloExactly) {
         int frames_to_stop;
     };
     for (Case c : {Case{10.0, 101}, Case{0.5, 6}, Case{-10.0, 101}, Case{-0.5, 6}}) {
-        Round round = fresh_round();
+        Round round = round_at_start(1);
         round.vexlo_x = 300;
         round.vexlo_vel = c.start;
         steer(round, NONE, c.frames_to_stop - 1);
@@ -72,7 +67,7 @@ TEST(Player, FrictionStopsVexloExactly) {
 }
 
 TEST(Player, FrictionFromHalfASpeedFollowsItsSteps) {
-    Round round = fresh_round();
+    Round round = round_at_start(1);
     round.vexlo_vel = 0.5;
     const double expected[] = {0.4,
                                0.30000000000000004,
@@ -88,7 +83,7 @@ TEST(Player, FrictionFromHalfASpeedFollowsItsSteps) {
 
 TEST(Player, AtTheRightWallAtFullSpeed) {
     auto at_wall = [] {
-        Round round = fresh_round();
+        Round round = round_at_start(1);
         round.vexlo_x = 1260;
         round.vexlo_vel = 10;
         return round;
@@ -115,13 +110,13 @@ TEST(Player, AtTheRightWallAtFullSpeed) {
 }
 
 TEST(Player, BothKeysCancelExceptAtAWall) {
-    Round middle = fresh_round();
+    Round middle = round_at_start(1);
     middle.vexlo_vel = 3;
     steer(middle, BOTH, 5);
     EXPECT_EQ(middle.vexlo_vel, 3.0) << "no friction while keys are held";
     EXPECT_EQ(middle.vexlo_x, 655.0);
 
-    Round left_wall = fresh_round();
+    Round left_wall = round_at_start(1);
     left_wall.vexlo_x = 0;
     steer(left_wall, BOTH, 1);
     EXPECT_EQ(left_wall.vexlo_vel, 0.5);
@@ -131,7 +126,7 @@ TEST(Player, BothKeysCancelExceptAtAWall) {
 }
 
 TEST(Player, SpeedIsLimitedBothWays) {
-    Round round = fresh_round();
+    Round round = round_at_start(1);
     steer(round, LEFT, 100);
     EXPECT_EQ(round.vexlo_vel, -10.0);
     EXPECT_EQ(round.vexlo_x, 0.0);
@@ -139,7 +134,7 @@ TEST(Player, SpeedIsLimitedBothWays) {
 }
 
 TEST(Player, ImageChangesEveryFifthFrameEvenAtRest) {
-    Round round = fresh_round();
+    Round round = round_at_start(1);
     for (int frame = 1; frame <= 30; ++frame) {
         step_player(round, NONE);
         EXPECT_EQ(round.vexlo_frame, (frame / 5) % 2) << "frame " << frame;
@@ -147,7 +142,7 @@ TEST(Player, ImageChangesEveryFifthFrameEvenAtRest) {
 }
 
 TEST(Balloon, PatrolsAndTurnsOnePixelBeyondEachEdge) {
-    Round round = fresh_round();
+    Round round = round_at_start(1);
     int min_x = 10000;
     int max_x = -10000;
     for (int frame = 1; frame <= 985; ++frame) {
@@ -169,7 +164,7 @@ TEST(Balloon, PatrolsAndTurnsOnePixelBeyondEachEdge) {
 }
 
 TEST(Balloon, CourseRepeatsEvery788Frames) {
-    Round round = fresh_round();
+    Round round = round_at_start(1);
     for (int i = 0; i < 591; ++i) {
         step_balloon(round);
     }
@@ -200,7 +195,7 @@ TEST(Landing, NeedsVexlosBottomWithinTheBalloonsTopHalfAndOverlapAcross) {
         {860, 799.5, true}, // a fraction inside
     };
     for (const Case& c : cases) {
-        Round round = fresh_round();
+        Round round = round_at_start(1);
         round.balloon_x = 700;
         round.vexlo_y = c.vexlo_y;
         round.vexlo_x = c.vexlo_x;
@@ -209,7 +204,7 @@ TEST(Landing, NeedsVexlosBottomWithinTheBalloonsTopHalfAndOverlapAcross) {
 }
 
 TEST(Landing, StraightFallMissesTheBalloonAndFallsOffInFrame961) {
-    Round round = fresh_round();
+    Round round = round_at_start(1);
     Rng rng(1);
     int frame = 0;
     Outcome outcome = Outcome::none;
@@ -229,7 +224,7 @@ TEST(Landing, EarliestLandingIsInFrame840) {
     };
     for (Case c : {Case{726.0, Outcome::none}, Case{726.5, Outcome::won}, Case{845.5, Outcome::won},
                    Case{846.0, Outcome::none}}) {
-        Round round = fresh_round();
+        Round round = round_at_start(1);
         Rng rng(1);
         round.vexlo_x = c.x;
         for (int frame = 1; frame < 840; ++frame) {
@@ -241,7 +236,7 @@ TEST(Landing, EarliestLandingIsInFrame840) {
 }
 
 TEST(FallOff, OnlyStrictlyBelowTheWindow) {
-    Round round = fresh_round();
+    Round round = round_at_start(1);
     round.vexlo_y = 960;
     EXPECT_FALSE(test_fall_off(round));
     round.vexlo_y = 961;

@@ -11,6 +11,7 @@
 #include "shell/state.h"
 #include "support/frames.h"
 #include "support/game_media.h"
+#include "support/rounds.h"
 #include "support/script.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,7 @@ class Play : public testing::Test {
 
 // A round with no gas clouds: its course depends on the keys alone.
 Round clear_round(int round_number) {
-    Round round{};
-    set_up_round(round, round_number);
+    Round round = round_at_start(round_number);
     round.max_obstacles = 0;
     return round;
 }
@@ -92,8 +92,7 @@ TEST_F(Play, EscapeAndAnotherKeyInOneBatchPauseAndResumeAtOnce) {
 }
 
 TEST_F(Play, APauseHoldsEveryValueWhileTheListsMayGrow) {
-    Round round{};
-    set_up_round(round, 4);
+    Round round = round_at_start(4);
     auto before = vexlo_state(round);
     std::vector<Obstacle> clouds;
     std::vector<Bird> birds;

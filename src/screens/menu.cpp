@@ -45,10 +45,7 @@ static void draw_highlight(int option_top) {
 // The title ends where the window's middle row begins; the options follow 50 pixels apart.
 void draw_menu(const SDL_Point* cursor_pos) {
     draw_background(main_menu_image);
-    SDL_Surface* title = render_text(FONT, "Plumadrift", BLACK);
-    int y_title_position = HEIGHT / 2 - title->h;
-    draw_image(title, WIDTH / 2 - title->w / 2, y_title_position);
-    SDL_FreeSurface(title);
+    int y_title_position = draw_title("Plumadrift");
     const char* options[] = {"1. Play", "2. Task", "3. Exit"};
     for (int k = 1; k <= 3; ++k) {
         SDL_Surface* option = render_text(FONT, options[k - 1], BLACK);

@@ -14,10 +14,7 @@
 // line between the title and the rules and another before the way back.
 static void draw_task_frame() {
     draw_background(main_menu_image);
-    SDL_Surface* title = render_text(FONT, "Game Task", BLACK);
-    int top = HEIGHT / 2 - title->h;
-    draw_image(title, WIDTH / 2 - title->w / 2, top);
-    SDL_FreeSurface(title);
+    int top = draw_title("Game Task");
     draw_text_centred(FONT, "1. Use Arrow Keys to Move Vexlo Left and Right", BLACK, top + 100);
     draw_text_centred(FONT, "2. Avoid Carbon Dioxide Emissions and Birds on the way", BLACK,
                       top + 150);

@@ -31,3 +31,11 @@ void draw_text_centred(TTF_Font* font, const std::string& text, SDL_Color color,
     draw_image(line, WIDTH / 2 - line->w / 2, y);
     SDL_FreeSurface(line);
 }
+
+int draw_title(const std::string& text) {
+    SDL_Surface* title = render_text(FONT, text, BLACK);
+    int top = HEIGHT / 2 - title->h;
+    draw_image(title, WIDTH / 2 - title->w / 2, top);
+    SDL_FreeSurface(title);
+    return top;
+}

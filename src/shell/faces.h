@@ -18,3 +18,6 @@ TTF_Font* open_face(const std::string& path, int size);
 SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color);
 // Renders a line and draws it centred horizontally in the window with its top at y.
 void draw_text_centred(TTF_Font* font, const std::string& text, SDL_Color color, int y);
+// Draws a screen's title in FONT and BLACK, centred, ending where the window's middle row
+// begins; returns its top, from which the screen's other lines are placed.
+int draw_title(const std::string& text);

@@ -49,11 +49,11 @@ void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color) {
     Uint32 pixel = SDL_MapRGB(screen->format, color.r, color.g, color.b);
     int top = std::min({a.y, b.y, c.y});
     int bottom = std::max({a.y, b.y, c.y});
+    const SDL_Point corners[3] = {a, b, c};
     for (int row = top; row <= bottom; ++row) {
         double centre = row + 0.5;
         double xs[3];
         int found = 0;
-        SDL_Point corners[3] = {a, b, c};
         for (int i = 0; i < 3; ++i) {
             double x;
             if (edge_crossing(corners[i], corners[(i + 1) % 3], centre, &x)) {
