@@ -72,6 +72,7 @@ class XServer:
         self.runtime_dir = tempfile.mkdtemp(prefix="plumadrift-runtime-")
         os.chmod(self.runtime_dir, 0o700)
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime_dir)
+        self.markers = set()
         self._maps_file = tempfile.NamedTemporaryFile(prefix="plumadrift-maps-", delete=False)
         self.watcher = subprocess.Popen([XPROBE, "watch"], env=self.env,
                                         stdout=self._maps_file, stderr=subprocess.DEVNULL)
@@ -92,12 +93,14 @@ class XServer:
 
     def settle_maps(self):
         """Waits until the watcher has seen everything mapped so far: maps a marker window
-        and waits for it to be reported, since the server reports maps in order."""
-        marker = subprocess.run([XPROBE, "mark"], env=self.env, capture_output=True,
-                                text=True, check=True).stdout.strip()
-        wait_for(lambda: any(w == int(marker, 16) for w, _, _ in self.maps()),
+        and waits for it to be reported, since the server reports maps in order. Returns
+        every map but the markers': in a private server, the game's windows."""
+        marker = int(subprocess.run([XPROBE, "mark"], env=self.env, capture_output=True,
+                                    text=True, check=True).stdout.strip(), 16)
+        self.markers.add(marker)
+        wait_for(lambda: any(w == marker for w, _, _ in self.maps()),
                  what="the marker window's map")
-        return [m for m in self.maps() if m[0] != int(marker, 16)]
+        return [m for m in self.maps() if m[0] not in self.markers]
 
     def close(self):
         for process in (self.watcher, self.process):

@@ -86,7 +86,9 @@ class StartUpFailures(unittest.TestCase):
         finally:
             game.stop()
         stderr = game.stderr()
-        mapped = [m for m in self.x.settle_maps()[before:] if m[2] == harness.CAPTION]
+        # A window that the failure closes at once may be gone before the watcher reads its
+        # caption, so any map counts: in this server only the game maps windows.
+        mapped = self.x.settle_maps()[before:]
         # Exit status 1, not a signal.
         self.assertEqual(status, 1, f"exit status {status}, stderr: {stderr!r}")
         # The decoders (libpng, mpg123) may say what they disliked first; the game itself

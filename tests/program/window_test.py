@@ -42,16 +42,16 @@ class Window(harness.GameTestCase, unittest.TestCase):
         game.request_close()
         self.assertEqual(game.wait_exit(), 0, game.stderr())
 
-    # The window shows, vanishes and shows again: after showing it, the game asks for its
-    # drawing surface, and the media layer then rebuilds the window for an accelerated
-    # surface. Asking for the surface before showing the window would avoid the flash.
+    # The window shows once. Were its drawing surface asked for after it shows, the media
+    # layer would rebuild the window for an accelerated surface, and it would flash.
     def test_window_shows_once(self):
         before = len(self.x.settle_maps())
         game = harness.Game(self.x, self.work)
         self.addCleanup(game.stop)
         game.wait_window()
         game.wait_menu()
-        shown = [m for m in self.x.settle_maps()[before:] if m[2] == harness.CAPTION]
+        # Every map counts, also one of a window gone before its caption could be read.
+        shown = self.x.settle_maps()[before:]
         game.request_close()
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertEqual(len(shown), 1, f"the window was mapped {len(shown)} times")
