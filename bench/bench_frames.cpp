@@ -12,6 +12,7 @@
 #include "shell/quit.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
+#include "shell/startup.h"
 #include "shell/state.h"
 
 #include <benchmark/benchmark.h>

@@ -10,6 +10,7 @@
 #include "shell/quit.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
+#include "shell/startup.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>

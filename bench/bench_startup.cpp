@@ -8,6 +8,7 @@
 #include "shell/quit.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
+#include "shell/startup.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

@@ -1,6 +1,6 @@
 // Plumadrift: start-up, then the main menu for the rest of the process.
 #include "screens/menu.h"
-#include "shell/assets.h"
+#include "shell/startup.h"
 
 int main(int, char**) {
     start_up();

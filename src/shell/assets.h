@@ -1,7 +1,8 @@
-// The images every screen draws, how they are loaded, and the start-up that loads them.
+// The catalogue of loaded pictures and the soundtrack, and the ways an image is loaded.
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ extern SDL_Surface* next_round_image;
 extern SDL_Surface* sky_image;
 // The pause veil: white over the whole window, blended at alpha 128.
 extern SDL_Surface* veil_image;
+// The soundtrack is read from its file while it plays, so its stream stays open.
+extern Mix_Music* soundtrack;
 
 // The three ways an image is loaded. Each returns nullptr and leaves SDL's error on failure.
 // stored: decoded as the file gives it; an alpha channel still blends when drawn.
@@ -32,9 +35,5 @@ SDL_Surface* load_alpha(const std::string& path);
 // drawing it is a plain copy into the window.
 SDL_Surface* load_stretched(const std::string& path);
 
-// Starts the media layer, opens the window, starts the soundtrack and loads every image,
-// sound and face. A step that fails writes one line naming it to standard error and ends
-// the process with status 1.
-void start_up();
 // Frees every image, sound and face that start-up loaded; part of the quit path.
 void release_assets();

@@ -3,6 +3,7 @@
 #include "shell/assets.h"
 #include "shell/quit.h"
 #include "shell/sounds.h"
+#include "shell/startup.h"
 
 #include <cstdio>
 #include <cstdlib>
