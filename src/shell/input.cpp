@@ -1,6 +1,7 @@
 #include "shell/input.h"
 
 #include "shell/events.h"
+#include "shell/screen.h"
 
 HeldKeys read_held_keys() {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -10,7 +11,7 @@ HeldKeys read_held_keys() {
 SDL_Point read_pointer() {
     SDL_Point pointer;
     SDL_GetMouseState(&pointer.x, &pointer.y);
-    return pointer;
+    return pointer_in_game(pointer);
 }
 
 void wait_events(std::vector<SDL_Event>& batch) {

@@ -12,7 +12,7 @@ struct HeldKeys {
 };
 
 HeldKeys read_held_keys();
-// The pointer's position in window pixels.
+// The pointer's position in the game's coordinates, also when the window is scaled.
 SDL_Point read_pointer();
 // Sleeps until at least one event is pending, then takes all pending events like
 // take_events. The batch may still come out empty when it held only key repeats.

@@ -15,11 +15,7 @@
 void release_media() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    if (window != nullptr) {
-        SDL_DestroyWindow(window);
-        window = nullptr;
-        screen = nullptr;
-    }
+    close_window();
     release_assets();
     Mix_CloseAudio();
     Mix_Quit();

@@ -1,11 +1,75 @@
 #include "shell/screen.h"
 
+#include "shell/settings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 SDL_Window* window = nullptr;
 SDL_Surface* screen = nullptr;
+
+// The window's own surface when `screen` is the game's own, scaled into it on presenting;
+// nullptr when the game draws straight into the window.
+static SDL_Surface* scaled_into = nullptr;
+
+SDL_Rect window_place(SDL_Rect usable) {
+    int room_below_title = usable.h - TITLE_BAR_ROOM;
+    // A 4:3 size is 4k x 3k; the game's own is k = WIDTH / 4.
+    int k = std::min({usable.w / 4, room_below_title / 3, WIDTH / 4});
+    if (usable.w <= 0 || usable.h <= 0 || k == WIDTH / 4 || k < 1) {
+        return {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT};
+    }
+    int w = 4 * k;
+    int h = 3 * k;
+    // Window managers put the frame's top-left corner where the window asks to be, so the
+    // title bar and the window are centred as one block.
+    return {usable.x + (usable.w - w) / 2, usable.y + (room_below_title - h) / 2, w, h};
+}
+
+SDL_Point game_point(SDL_Point in_window, int window_width, int window_height) {
+    return {int(std::floor((in_window.x + 0.5) * WIDTH / window_width)),
+            int(std::floor((in_window.y + 0.5) * HEIGHT / window_height))};
+}
+
+bool set_up_screen() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr) {
+        return false;
+    }
+    if (surface->w == WIDTH && surface->h == HEIGHT) {
+        screen = surface;
+        return true;
+    }
+    screen = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, surface->format->format);
+    if (screen == nullptr) {
+        return false;
+    }
+    scaled_into = surface;
+    return true;
+}
+
+SDL_Point pointer_in_game(SDL_Point in_window) {
+    if (scaled_into == nullptr) {
+        return in_window;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return game_point(in_window, w, h);
+}
+
+void close_window() {
+    if (scaled_into != nullptr) {
+        SDL_FreeSurface(screen);
+        scaled_into = nullptr;
+    }
+    screen = nullptr;
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+}
 
 void draw_image(SDL_Surface* image, int x, int y) {
     SDL_Rect place = {x, y, 0, 0};
@@ -30,7 +94,13 @@ void draw_background(SDL_Surface* background) {
     }
 }
 
+// Bilinear scaling keeps the text readable in a smaller window (three quarters of the
+// game's size on a 768-row screen); the game's surface has the window's pixel format, as
+// SDL's linear stretch needs.
 void present_frame() {
+    if (scaled_into != nullptr) {
+        SDL_SoftStretchLinear(screen, nullptr, scaled_into, nullptr);
+    }
     SDL_UpdateWindowSurface(window);
 }
 

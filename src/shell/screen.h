@@ -1,4 +1,9 @@
 // The window, its drawing surface and the few drawing operations every screen uses.
+//
+// Every screen draws on `screen` in the game's own WIDTH x HEIGHT coordinates. When the
+// window has that size, `screen` is the window's own surface. When the display is too small
+// and the window opens smaller, `screen` is a surface of the game's size in the window's
+// pixel format, and presenting scales it down into the window.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -6,12 +11,36 @@
 extern SDL_Window* window;
 extern SDL_Surface* screen;
 
+// Rows kept free above the window for a title bar when judging whether a display holds it.
+// Title bars of common desktops are 24 to 38 rows high; SDL cannot tell their height
+// before the window is shown.
+inline constexpr int TITLE_BAR_ROOM = 40;
+
+// Where the window opens and how large, in a display's usable area. When the area holds
+// WIDTH x HEIGHT with TITLE_BAR_ROOM above, or its size is unknown (empty): WIDTH x HEIGHT at
+// SDL_WINDOWPOS_UNDEFINED, as on every display big enough. Otherwise the largest size of the
+// same 4:3 shape that fits, centred across the area and, with its title bar, down it.
+SDL_Rect window_place(SDL_Rect usable);
+// The game point under a point of a window of the given size that shows the whole
+// WIDTH x HEIGHT picture scaled: the game pixel whose area holds the window pixel's centre.
+SDL_Point game_point(SDL_Point in_window, int window_width, int window_height);
+
+// Sets `screen` for the open `window`: its own surface when it is WIDTH x HEIGHT, else one
+// of the game's size that present_frame scales into it. False, with SDL's error (which may
+// be empty), when the window's surface cannot be had.
+bool set_up_screen();
+// A pointer position read in the window, in the game's coordinates.
+SDL_Point pointer_in_game(SDL_Point in_window);
+// Closes the window and frees the game's own surface if there was one.
+void close_window();
+
 // Copies an image onto `screen` with its top-left corner at (x, y), blending by its alpha.
 void draw_image(SDL_Surface* image, int x, int y);
 // Copies a full-window background, prepared at start-up in the window's own format, onto
 // `screen`: a plain copy of its rows.
 void draw_background(SDL_Surface* background);
-// Shows everything drawn on `screen` in the window, all at once.
+// Shows everything drawn on `screen` in the window, all at once, scaled when the window is
+// smaller than the game.
 void present_frame();
 // Fills the triangle with the given corners on `screen`, in one opaque colour.
 void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color);

@@ -95,24 +95,48 @@ static void start_media() {
     TTF_Init();
 }
 
+// The plain window framebuffer is kept where the video driver has one: under X11 an
+// accelerated one would make SDL rebuild the window, which then shows twice. Drivers without
+// one (Wayland, the console's KMSDRM) are left to SDL's own choice.
+static void choose_framebuffer() {
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+}
+
+// Where the window opens and how large: smaller than the game only on a real display too
+// small to hold it. SDL's dummy and off-screen drivers invent a display size of their own,
+// so there the window keeps the game's size.
+static SDL_Rect window_rect() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_Rect usable = {0, 0, 0, 0};
+    if (SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0 &&
+        SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        usable = {0, 0, 0, 0};
+    }
+    return window_place(usable);
+}
+
 // The window is made hidden and shown only once its icon, caption and drawing surface are
-// set, so that it carries them from its first appearance. The surface is the plain window
-// framebuffer: an accelerated one would make SDL rebuild the window, which then shows twice.
+// set, so that it carries them from its first appearance.
 static void open_window() {
     if (!video_error.empty()) {
         fail("cannot open the window (no display)", video_error);
     }
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
-                              HEIGHT, SDL_WINDOW_HIDDEN);
+    choose_framebuffer();
+    SDL_Rect place = window_rect();
+    window = SDL_CreateWindow(CAPTION, place.x, place.y, place.w, place.h, SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         fail("cannot open the window", SDL_GetError());
     }
     SDL_SetWindowIcon(window, icon);
     SDL_SetWindowTitle(window, CAPTION);
-    screen = SDL_GetWindowSurface(window);
-    if (screen == nullptr) {
-        fail("cannot draw in the window", SDL_GetError());
+    SDL_ClearError();
+    if (!set_up_screen()) {
+        std::string reason = SDL_GetError();
+        fail(std::string("cannot draw in the window (video driver ") + SDL_GetCurrentVideoDriver() +
+                 ")",
+             reason.empty() ? "SDL gave no surface and no reason" : reason);
     }
     SDL_ShowWindow(window);
 }
