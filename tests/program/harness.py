@@ -10,6 +10,7 @@ PLUMADRIFT_EXE (the built game), PLUMADRIFT_SOURCE_DIR (for assets/), PLUMADRIFT
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -44,14 +45,16 @@ def wait_for(condition, deadline=DEADLINE, interval=0.05, what="a condition"):
 
 
 class XServer:
-    """A private Xvfb, bigger than the game's window so that the window does not sit at
-    the screen's origin and window coordinates must be translated. A watcher records every
-    top-level window that gets mapped, with whether it had its icon and caption then."""
+    """A private Xvfb, by default bigger than the game's window so that the window does not
+    sit at the screen's origin and window coordinates must be translated; `screen` gives
+    another size as "WIDTHxHEIGHT". A watcher records every top-level window that gets
+    mapped, with whether it had its icon and caption then."""
 
-    def __init__(self):
+    def __init__(self, screen="1600x1200"):
         read_end, write_end = os.pipe()
+        self.screen = tuple(int(n) for n in screen.split("x"))
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -115,12 +118,13 @@ class XServer:
 
 
 class GameTestCase:
-    """Mixed into a unittest.TestCase: one X server for the class, and a working directory
-    with a copy of the game's assets."""
+    """Mixed into a unittest.TestCase: one X server for the class, of the size in the
+    class's `screen` if it has one, and a working directory with a copy of the game's
+    assets."""
 
     @classmethod
     def setUpClass(cls):
-        cls.x = XServer()
+        cls.x = XServer(getattr(cls, "screen", "1600x1200"))
         cls.work = tempfile.mkdtemp(prefix="plumadrift-")
         copy_assets(cls.work)
 
@@ -170,12 +174,21 @@ class Game:
             return ours[-1]
         return None
 
+    def geometry(self):
+        """The window's place on the screen and its size: (x, y, width, height)."""
+        info = subprocess.run(["xwininfo", "-id", hex(self.window)], env=self.x.env,
+                              capture_output=True, text=True, check=True).stdout
+        field = lambda name: int(re.search(name + r":\s+(-?\d+)", info).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
     def wait_window(self):
         """Waits until the game's window is mapped; returns its id."""
         self.window = wait_for(self._find_window, what="the game's window")
         # With no window manager the keyboard follows the pointer: rest it inside the
-        # window, away from the menu's options.
-        self.point(40, 900)
+        # window, away from the menu's options, also in a window smaller than the game's.
+        width = self.geometry()[2]
+        self.point(40 * width // WIDTH, 900 * width // WIDTH)
         return self.window
 
     def wait_menu(self):
