@@ -17,6 +17,7 @@ import subprocess
 import tempfile
 import time
 
+import numpy
 from PIL import Image
 
 EXE = os.environ.get("PLUMADRIFT_EXE", "")
@@ -306,17 +307,24 @@ def mean_colour(image, box):
 
 # A patch of open sky in the menu's corner, where nothing is drawn over the background.
 MENU_PATCH = (20, 20, 180, 180)
-_menu_reference = []
+_menu_picture = []
+
+
+def menu_picture():
+    """assets/main.jpg stretched to the window, as the game shows it under the menu."""
+    if not _menu_picture:
+        with Image.open(os.path.join(SOURCE_DIR, "assets", "main.jpg")) as picture:
+            _menu_picture.append(picture.convert("RGB").resize((WIDTH, HEIGHT),
+                                                               Image.BILINEAR))
+            _menu_picture.append(mean_colour(_menu_picture[0], MENU_PATCH))
+    return _menu_picture[0]
 
 
 def menu_background_showing(image):
     """The patch looks as it does in assets/main.jpg stretched to the window."""
-    if not _menu_reference:
-        with Image.open(os.path.join(SOURCE_DIR, "assets", "main.jpg")) as picture:
-            stretched = picture.convert("RGB").resize((WIDTH, HEIGHT), Image.BILINEAR)
-        _menu_reference.append(mean_colour(stretched, MENU_PATCH))
+    menu_picture()
     seen = mean_colour(image, MENU_PATCH)
-    return all(abs(a - b) < 12 for a, b in zip(seen, _menu_reference[0]))
+    return all(abs(a - b) < 12 for a, b in zip(seen, _menu_picture[1]))
 
 
 def menu_showing(image):
@@ -328,3 +336,129 @@ def menu_showing(image):
 def is_orange(pixel):
     r, g, b = pixel
     return r > 200 and 80 < g < 190 and b < 90
+
+
+class Weston:
+    """A real Wayland compositor with a seat: weston on its X11 backend inside a private
+    Xvfb, drawing with pixman, listening on a socket of its own in the X server's private
+    runtime directory. Its output is a window of the Xvfb at the screen's origin, so that
+    screen coordinates are the compositor's, and keys and pointer moves sent to the Xvfb
+    reach the compositor's seat."""
+
+    def __init__(self, xserver, width=1600, height=1100):
+        self.x = xserver
+        self.socket = f"plumadrift-wayland-{os.getpid()}"
+        self.size = (width, height)
+        self._log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", f"--socket={self.socket}",
+             f"--width={width}", f"--height={height}", "--idle-time=0"],
+            env=xserver.env, stdout=self._log, stderr=subprocess.STDOUT)
+        self.output = wait_for(self._find_output, what="weston's output window")
+        wait_for(lambda: os.path.exists(os.path.join(xserver.runtime_dir, self.socket)),
+                 what="weston's socket")
+
+    def _find_output(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"weston ended ({self.process.returncode}): {self.log()}")
+        found = [w for w, _, name in self.x.maps() if name.startswith("Weston Compositor")]
+        return found[-1] if found else None
+
+    def log(self):
+        self._log.seek(0)
+        return self._log.read().decode(errors="replace")[-2000:]
+
+    def shot(self):
+        """What the compositor shows right now, as an RGB image."""
+        with tempfile.NamedTemporaryFile(suffix=".ppm") as ppm:
+            subprocess.run([XPROBE, "shot", hex(self.output), ppm.name], env=self.x.env,
+                           check=True)
+            image = Image.open(ppm.name)
+            image.load()
+        return image.convert("RGB")
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self._log.close()
+
+
+def find_menu(image):
+    """Where the game's 1280x960 picture lies in a larger image showing the main menu: the
+    offset (x, y) at which the stretched menu background matches best on a grid of points
+    clear of the menu's text, or None if it matches nowhere."""
+    reference = numpy.asarray(menu_picture(), dtype=numpy.int32)
+    seen = numpy.asarray(image, dtype=numpy.int32)
+    ys, xs = numpy.meshgrid(numpy.arange(20, HEIGHT, 80), numpy.arange(20, WIDTH, 80),
+                            indexing="ij")
+    clear = ~((ys > 420) & (ys < 660) & (xs > 480) & (xs < 800))
+    ys, xs = ys[clear], xs[clear]
+    expected = reference[ys, xs]
+    range_y = seen.shape[0] - HEIGHT + 1
+    range_x = seen.shape[1] - WIDTH + 1
+    if range_x < 1 or range_y < 1:
+        return None
+    best = None
+    for oy in range(range_y):
+        # Every x offset of this row at once: points by offsets by channels.
+        rows = seen[oy + ys]
+        cols = xs[None, :] + numpy.arange(range_x)[:, None]
+        samples = rows[numpy.arange(len(ys))[None, :], cols]
+        cost = numpy.abs(samples - expected[None, :, :]).mean(axis=(1, 2))
+        ox = int(cost.argmin())
+        if best is None or cost[ox] < best[0]:
+            best = (float(cost[ox]), ox, oy)
+    return (best[1], best[2]) if best[0] < 12 else None
+
+
+class WaylandGame(Game):
+    """One run of the game as a native Wayland client of a Weston compositor: SDL's wayland
+    video driver and no X display to fall back to. The compositor places the window where
+    it likes, so its place is found in the compositor's output once the menu shows; input
+    goes through the Xvfb to the compositor's seat."""
+
+    def __init__(self, weston, cwd):
+        super().__init__(weston.x, cwd, env={
+            "DISPLAY": None, "WAYLAND_DISPLAY": weston.socket, "SDL_VIDEODRIVER": "wayland"})
+        self.weston = weston
+        self.origin = None
+
+    def wait_menu(self):
+        """Waits for the main menu in the compositor's output; returns it, cut to the
+        game's window."""
+        def check():
+            if self.process.poll() is not None:
+                raise AssertionError(f"the game ended ({self.process.returncode}) before "
+                                     f"its menu showed: {self.stderr()}")
+            output = self.weston.shot()
+            origin = find_menu(output)
+            if origin is None:
+                return None
+            window = output.crop((*origin, origin[0] + WIDTH, origin[1] + HEIGHT))
+            if not menu_showing(window):
+                return None
+            self.origin = origin
+            return window
+        window = wait_for(check, interval=0.2, what="the main menu in the compositor")
+        # Rest the pointer in the window, away from the menu's options.
+        self.point(40, 900)
+        return window
+
+    def shot(self):
+        x, y = self.origin
+        return self.weston.shot().crop((x, y, x + WIDTH, y + HEIGHT))
+
+    def point(self, x, y):
+        """Moves the pointer to (x, y) of the game's window."""
+        self._xdotool("mousemove", str(self.origin[0] + x), str(self.origin[1] + y))
+
+    def request_close(self):
+        """A click on the close button of the title bar that the client draws for its
+        window: the right-most button of the bar just above the window's top edge."""
+        x, y = self.origin[0] + WIDTH - 14, self.origin[1] - 12
+        self._xdotool("mousemove", str(x), str(y))
+        self._xdotool("click", "1")
