@@ -118,6 +118,29 @@ static void dummy_present(benchmark::State& state) {
     }
 }
 
+// Presenting in a window smaller than the game, as on a screen too small for 1280x960: the
+// game's frame is scaled into the window's surface, then the dummy driver's update, which
+// costs nothing. The game's own window and screen are put back afterwards.
+static void scaled_present(benchmark::State& state, SDL_Rect usable) {
+    SDL_Window* game_window = window;
+    SDL_Surface* game_screen = screen;
+    SDL_Rect place = window_place(usable);
+    window = SDL_CreateWindow("scaled", 0, 0, place.w, place.h, SDL_WINDOW_HIDDEN);
+    if (window == nullptr || !set_up_screen()) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        draw_background(sky_image);
+        for (auto _ : state) {
+            present_frame();
+        }
+        state.counters["window_w"] = place.w;
+        state.counters["window_h"] = place.h;
+    }
+    close_window();
+    window = game_window;
+    screen = game_screen;
+}
+
 // Google Benchmark's console table as usual, keeping each run's wall time per pass for the
 // summary: the median when repetitions are asked for, else the single run.
 struct KeepingReporter : benchmark::ConsoleReporter {
@@ -168,6 +191,10 @@ int main(int argc, char** argv) {
     in_us(benchmark::RegisterBenchmark("menu_copy", full_window_copy, &main_menu_image));
     in_us(benchmark::RegisterBenchmark("menu_pass", menu_pass));
     in_us(benchmark::RegisterBenchmark("dummy_present", dummy_present));
+    in_us(benchmark::RegisterBenchmark("scaled_present_1366x768", scaled_present,
+                                       SDL_Rect{0, 0, 1366, 768}));
+    in_us(benchmark::RegisterBenchmark("scaled_present_1280x800", scaled_present,
+                                       SDL_Rect{0, 0, 1280, 800}));
 
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -203,6 +230,10 @@ int main(int argc, char** argv) {
     line("menu pass: draw_menu, its dummy present included", "menu_pass", "menu_copy",
          "reported, no target");
     line("present alone on the dummy driver", "dummy_present", nullptr, "");
+    line("scaled present, 1366x768 screen: 968x726 window", "scaled_present_1366x768", "sky_copy",
+         "reported, no target");
+    line("scaled present, 1280x800 screen: 1012x759 window", "scaled_present_1280x800", "sky_copy",
+         "reported, no target");
 
     benchmark::Shutdown();
     release_media();
