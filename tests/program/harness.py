@@ -2,7 +2,9 @@
 
 Every test module starts its own virtual X server, runs the real executable in it and
 drives it the way a player would: keys, pointer moves and clicks through xdotool, close
-requests through the xprobe helper, and pixels read from the window itself.
+requests through the xprobe helper, and pixels read from the window itself. The Wayland
+tests run a weston compositor inside that X server and read the game's pixels from the
+compositor's output.
 
 The tests find what they need in the environment, set by tests/program/CMakeLists.txt:
 PLUMADRIFT_EXE (the built game), PLUMADRIFT_SOURCE_DIR (for assets/), PLUMADRIFT_XPROBE
@@ -247,12 +249,7 @@ class Game:
 
     def shot(self):
         """The window's pixels right now, as an RGB image."""
-        with tempfile.NamedTemporaryFile(suffix=".ppm") as ppm:
-            subprocess.run([XPROBE, "shot", hex(self.window), ppm.name], env=self.x.env,
-                           check=True)
-            image = Image.open(ppm.name)
-            image.load()
-        return image.convert("RGB")
+        return window_pixels(self.x, self.window)
 
     def wait_screen(self, condition, what, deadline=DEADLINE):
         """Polls screenshots until condition(image) holds; returns that image."""
@@ -268,6 +265,15 @@ class Game:
                 return None
             return image if condition(image) else None
         return wait_for(check, deadline=deadline, interval=0.1, what=what)
+
+
+def window_pixels(xserver, window):
+    """An X window's pixels right now, as an RGB image."""
+    with tempfile.NamedTemporaryFile(suffix=".ppm") as ppm:
+        subprocess.run([XPROBE, "shot", hex(window), ppm.name], env=xserver.env, check=True)
+        image = Image.open(ppm.name)
+        image.load()
+    return image.convert("RGB")
 
 
 def save_screenshot(image, name):
@@ -370,12 +376,7 @@ class Weston:
 
     def shot(self):
         """What the compositor shows right now, as an RGB image."""
-        with tempfile.NamedTemporaryFile(suffix=".ppm") as ppm:
-            subprocess.run([XPROBE, "shot", hex(self.output), ppm.name], env=self.x.env,
-                           check=True)
-            image = Image.open(ppm.name)
-            image.load()
-        return image.convert("RGB")
+        return window_pixels(self.x, self.output)
 
     def close(self):
         self.process.terminate()
