@@ -5,6 +5,8 @@
 #include <SDL2/SDL_ttf.h>
 #include <string>
 
+// The colour of one pixel of a surface, with its alpha.
+SDL_Color pixel_at(SDL_Surface* surface, int x, int y);
 // True when the window shows `text` in `font` and `color` with its top-left corner at
 // (x, y), over `background` as it lies at (0, 0): the text's whole box matches exactly.
 bool shows_text(TTF_Font* font, const std::string& text, SDL_Color color, int x, int y,
