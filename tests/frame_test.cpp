@@ -17,19 +17,14 @@
 
 namespace {
 
+// Every test starts with no record and leaves none behind.
 class Frames : public testing::Test {
   protected:
     void SetUp() override {
         script::reset();
-        stop_sounds();
-        IS_PAUSED = false;
         RECORD_NUMBER.reset();
     }
-    void TearDown() override {
-        script::reset();
-        IS_PAUSED = false;
-        RECORD_NUMBER.reset();
-    }
+    void TearDown() override { SetUp(); }
 };
 
 // A copy of the window's drawing surface with nothing on it yet.
@@ -44,22 +39,16 @@ void draw_line_on(SDL_Surface* frame, TTF_Font* font, const std::string& text, i
     SDL_FreeSurface(line);
 }
 
-int rendered_width(TTF_Font* font, const std::string& text) {
-    int width = 0;
-    TTF_SizeUTF8(font, text.c_str(), &width, nullptr);
-    return width;
-}
-
 // The paused frame as the player should see it, built here from its parts: the sky, the
 // HUD's two lines, a white layer at alpha 128 over both, and the pause line on top.
 SDL_Surface* expected_paused_frame(int round_number, int record_number) {
     SDL_Surface* frame = blank_frame();
     SDL_BlitSurface(sky_image, nullptr, frame, nullptr);
     std::string round_line = "Round " + std::to_string(round_number);
-    draw_line_on(frame, FONT, round_line, WIDTH - rendered_width(FONT, round_line) - 10, 10);
+    draw_line_on(frame, FONT, round_line, WIDTH - text_width(FONT, round_line) - 10, 10);
     std::string record_line = "Record " + std::to_string(record_number);
-    draw_line_on(frame, SMALL_FONT, record_line,
-                 WIDTH - rendered_width(SMALL_FONT, record_line) - 12, 50);
+    draw_line_on(frame, SMALL_FONT, record_line, WIDTH - text_width(SMALL_FONT, record_line) - 12,
+                 50);
     SDL_Surface* white = blank_frame();
     SDL_FillRect(white, nullptr, SDL_MapRGB(white->format, 255, 255, 255));
     SDL_SetSurfaceBlendMode(white, SDL_BLENDMODE_BLEND);
@@ -69,7 +58,7 @@ SDL_Surface* expected_paused_frame(int round_number, int record_number) {
     const std::string pause_line = "Press any key to continue";
     int height = 0;
     TTF_SizeUTF8(FONT, pause_line.c_str(), nullptr, &height);
-    draw_line_on(frame, FONT, pause_line, WIDTH / 2 - rendered_width(FONT, pause_line) / 2,
+    draw_line_on(frame, FONT, pause_line, WIDTH / 2 - text_width(FONT, pause_line) / 2,
                  HEIGHT / 2 - height / 2);
     return frame;
 }

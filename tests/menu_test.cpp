@@ -283,11 +283,11 @@ TEST_F(Menu, TheHoverSoundOfAPressThatStartsAScreenPlaysWhenItReturns) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         SetUp();
-        int during_game = 0;
-        script::on_tick = [&](int) { during_game += sounds_playing(menu_sound); };
+        int menu_sounds_in_play = 0;
+        script::on_tick = [&](int) { menu_sounds_in_play += sounds_playing(menu_sound); };
         handle(
             {640, c.y}, [] { script::push_click(); }, c.leave);
-        EXPECT_EQ(during_game, 0);
+        EXPECT_EQ(menu_sounds_in_play, 0);
         EXPECT_EQ(sounds_playing(menu_sound), c.sounds_after);
         SetUp();
         EXPECT_EXIT(

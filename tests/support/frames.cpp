@@ -55,7 +55,7 @@ bool shows_background(SDL_Rect box, SDL_Surface* background) {
     return true;
 }
 
-static int text_width(TTF_Font* font, const std::string& text) {
+int text_width(TTF_Font* font, const std::string& text) {
     int width = 0;
     TTF_SizeUTF8(font, text.c_str(), &width, nullptr);
     return width;

@@ -13,6 +13,8 @@ bool shows_text(TTF_Font* font, const std::string& text, SDL_Color color, int x,
                 SDL_Surface* background);
 // True when the given box of the window shows `background` untouched.
 bool shows_background(SDL_Rect box, SDL_Surface* background);
+// The width of a line as rendered.
+int text_width(TTF_Font* font, const std::string& text);
 // The left edge of a line centred horizontally in the window.
 int centred_x(TTF_Font* font, const std::string& text);
 // The HUD's round line and record line, as the round loop places them.
