@@ -3,9 +3,9 @@
 #include "shell/faces.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
+#include "support/frames.h"
 
 #include <SDL2/SDL_image.h>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -48,17 +48,6 @@ class Loading : public testing::Test {
         return path;
     }
 };
-
-SDL_Color pixel_at(SDL_Surface* surface, int x, int y) {
-    Uint32 pixel = 0;
-    SDL_LockSurface(surface);
-    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
-    SDL_UnlockSurface(surface);
-    SDL_Color color;
-    SDL_GetRGBA(pixel, surface->format, &color.r, &color.g, &color.b, &color.a);
-    return color;
-}
 
 TEST_F(Loading, StretchedImagesOfAnySizeFillTheWindowExactly) {
     struct Case {

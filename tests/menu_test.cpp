@@ -261,4 +261,43 @@ TEST_F(Rules, EscapeThenACloseRequestLeavesWithStatusZero) {
         testing::ExitedWithCode(0), "menu sounds cut off: 2");
 }
 
+// The press that starts a game or the rules screen here is also the event that brings the
+// pointer into a band: the hover sound comes once that screen has returned, not before it.
+// A close request inside the screen shows which sounds had started by then: the quit path
+// cuts them off.
+TEST_F(Menu, TheHoverSoundOfAPressThatStartsAScreenPlaysWhenItReturns) {
+    struct Case {
+        const char* screen;
+        int y;
+        // Queued for the screen to end it; a game ends by itself on its loss screen.
+        std::function<void()> leave;
+        // The screen's own menu sounds and then the hover sound.
+        int sounds_after;
+        // The screen's own menu sounds alone.
+        const char* cut_off_by_close;
+    };
+    const Case cases[] = {
+        {"game", 505, [] {}, 1, "menu sounds cut off: 0"},
+        {"rules", 565, [] { script::push_key(SDLK_ESCAPE); }, 2, "menu sounds cut off: 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        SetUp();
+        int menu_sounds_in_play = 0;
+        script::on_tick = [&](int) { menu_sounds_in_play += sounds_playing(menu_sound); };
+        handle(
+            {640, c.y}, [] { script::push_click(); }, c.leave);
+        EXPECT_EQ(menu_sounds_in_play, 0);
+        EXPECT_EQ(sounds_playing(menu_sound), c.sounds_after);
+        SetUp();
+        EXPECT_EXIT(
+            {
+                report_menu_sounds_at_exit();
+                handle(
+                    {640, c.y}, [] { script::push_click(); }, [] { script::push_close_request(); });
+            },
+            testing::ExitedWithCode(0), c.cut_off_by_close);
+    }
+}
+
 } // namespace

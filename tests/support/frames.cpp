@@ -7,6 +7,17 @@
 
 #include <cstring>
 
+SDL_Color pixel_at(SDL_Surface* surface, int x, int y) {
+    Uint32 pixel = 0;
+    SDL_LockSurface(surface);
+    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    std::memcpy(&pixel, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    SDL_UnlockSurface(surface);
+    SDL_Color color;
+    SDL_GetRGBA(pixel, surface->format, &color.r, &color.g, &color.b, &color.a);
+    return color;
+}
+
 // Draws the background and the text on a scratch surface like the window, and compares
 // the text's box row by row.
 bool shows_text(TTF_Font* font, const std::string& text, SDL_Color color, int x, int y,
@@ -44,7 +55,7 @@ bool shows_background(SDL_Rect box, SDL_Surface* background) {
     return true;
 }
 
-static int text_width(TTF_Font* font, const std::string& text) {
+int text_width(TTF_Font* font, const std::string& text) {
     int width = 0;
     TTF_SizeUTF8(font, text.c_str(), &width, nullptr);
     return width;

@@ -9,6 +9,13 @@ int sounds_playing(Mix_Chunk* sound);
 // Stops every effect, so that a test counts only its own.
 void stop_sounds();
 
+// The mixer stops taking sound from its channels: an effect that a test started stays
+// playing until the test stops it, however long the test takes to look. Every test starts
+// with the mixer frozen.
+void freeze_mixer();
+// The mixer plays on in real time again, until freeze_mixer.
+void thaw_mixer();
+
 // For a test whose game ends the process: at exit, writes "menu sounds cut off: N" to
 // standard error, N being how many menu sounds the quit path stopped.
 void report_menu_sounds_at_exit();

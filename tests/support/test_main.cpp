@@ -35,14 +35,20 @@ void report_menu_sounds_at_exit() {
     std::atexit([] { std::fprintf(stderr, "menu sounds cut off: %d\n", menu_sounds_cut_off); });
 }
 
-// The mixer stops taking sound from its channels: an effect that a test started stays
-// playing until the test stops it, however long the test takes to look.
-static void freeze_mixer() {
+static void pause_audio_devices(SDL_AudioStatus from, int pause_on) {
     for (SDL_AudioDeviceID device = 1; device < 16; ++device) {
-        if (SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_PLAYING) {
-            SDL_PauseAudioDevice(device, 1);
+        if (SDL_GetAudioDeviceStatus(device) == from) {
+            SDL_PauseAudioDevice(device, pause_on);
         }
     }
+}
+
+void freeze_mixer() {
+    pause_audio_devices(SDL_AUDIO_PLAYING, 1);
+}
+
+void thaw_mixer() {
+    pause_audio_devices(SDL_AUDIO_PAUSED, 0);
 }
 
 int main(int argc, char** argv) {
