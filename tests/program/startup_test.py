@@ -23,12 +23,17 @@ def empty(path):
     open(path, "wb").close()
 
 
-def truncate(path):
-    """Keeps the first third: the header is whole, the data is cut off."""
+def keep_part(path, divisor):
+    """Keeps the first 1/divisor of the file."""
     with open(path, "rb") as original:
         data = original.read()
     with open(path, "wb") as cut:
-        cut.write(data[: len(data) // 3])
+        cut.write(data[: len(data) // divisor])
+
+
+def truncate(path):
+    """Keeps the first third: the header is whole, the data is cut off."""
+    keep_part(path, 3)
 
 
 def garbage(path):
@@ -40,10 +45,7 @@ def garbage(path):
 
 def half(path):
     """Keeps the first half."""
-    with open(path, "rb") as original:
-        data = original.read()
-    with open(path, "wb") as cut:
-        cut.write(data[: len(data) // 2])
+    keep_part(path, 2)
 
 
 # Paths that are no regular file. Reading a FIFO would block for good and a link to
@@ -123,7 +125,9 @@ BROKEN_FILES = [
 ]
 
 
-class StartUpFailures(unittest.TestCase):
+class StartUpCase(unittest.TestCase):
+    """One X server for the class, and an empty working directory for each test."""
+
     @classmethod
     def setUpClass(cls):
         cls.x = harness.XServer()
@@ -136,6 +140,8 @@ class StartUpFailures(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="plumadrift-startup-")
         self.addCleanup(shutil.rmtree, self.work)
 
+
+class StartUpFailures(StartUpCase):
     def run_failing(self, cwd, exe=None, env=None, deadline=harness.DEADLINE):
         """Runs the game to its end; returns (stderr, whether a window was mapped)."""
         before = len(self.x.settle_maps())
@@ -217,20 +223,8 @@ class StartUpFailures(unittest.TestCase):
                 self.assertTrue(mapped)
 
 
-class StartUpWithOddFiles(unittest.TestCase):
+class StartUpWithOddFiles(StartUpCase):
     """Files that are fine to start with although they are not plain copies."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.x = harness.XServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.close()
-
-    def setUp(self):
-        self.work = tempfile.mkdtemp(prefix="plumadrift-startup-")
-        self.addCleanup(shutil.rmtree, self.work)
 
     def start_and_close(self, cwd, exe=None):
         """Runs the game to its main menu and closes it; returns its window and stderr."""
