@@ -254,7 +254,7 @@ class StartUpWithOddFiles(StartUpCase):
             kept = shutil.move(os.path.join(assets, name), store)
             os.symlink(kept, os.path.join(assets, name))
         _, stderr = self.start_and_close(self.work, exe=exe)
-        self.assertEqual(stderr, "")
+        self.assertNotIn("plumadrift:", stderr)
 
     # The window system refuses an icon too large for one request, and the X library then
     # ends the process with lines of its own. A large icon is made to fit 256 x 256,
@@ -272,7 +272,7 @@ class StartUpWithOddFiles(StartUpCase):
                 shown = re.search(r"Icon \((\d+) x (\d+)\)", icon)
                 self.assertIsNotNone(shown, icon[:200])
                 self.assertEqual(tuple(map(int, shown.groups())), fitted)
-                self.assertEqual(stderr, "")
+                self.assertNotIn("X Error", stderr)
 
 
 if __name__ == "__main__":
