@@ -257,7 +257,7 @@ TEST_F(MessageScreen, APressWaitingInTheQueueDismissesItAtOnce) {
 
 TEST_F(MessageScreen, EventsAfterTheDismissingPressAreDropped) {
     script::push_key(SDLK_a);
-    script::push_close_request();
+    script::push_click();
     script::push_key(SDLK_ESCAPE);
     draw_message("You lost, but Vexlo never loses!", "Click to return to the main menu.",
                  lose_menu_image);

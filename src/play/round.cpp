@@ -129,7 +129,8 @@ void game_loop() {
 }
 
 // Drawn once; then the wait sleeps on the event queue. The press that dismisses the screen
-// ends it at once, and the events taken with it that come after it are dropped.
+// ends it at once, and the events taken with it that come after it are dropped, except that
+// a close request among them still ends the game.
 void draw_message(const std::string& text, const std::string& subtext, SDL_Surface* screen_image,
                   SDL_Color color) {
     draw_background(screen_image);
@@ -144,6 +145,9 @@ void draw_message(const std::string& text, const std::string& subtext, SDL_Surfa
                 quit_game();
             }
             if (is_key_press(event) || is_button_press(event)) {
+                if (close_request_follows(batch, event)) {
+                    quit_game();
+                }
                 return;
             }
         }

@@ -59,7 +59,12 @@ void draw_menu(const SDL_Point* cursor_pos) {
     present_frame();
 }
 
-static void run_option(Option option) {
+// A game or the rules screen does not start when a close request follows in the same batch:
+// the player has asked to leave, and the close request is handled when its turn comes.
+static void run_option(Option option, const std::vector<SDL_Event>& batch, const SDL_Event& event) {
+    if (option != Option::exit && close_request_follows(batch, event)) {
+        return;
+    }
     if (option == Option::play) {
         game_loop();
     } else if (option == Option::task) {
@@ -71,7 +76,8 @@ static void run_option(Option option) {
 
 // Every event but a close request looks at the hover bands again. A press acts through the
 // bands, a key through its digit; a game or the rules screen runs to its end right here, and
-// the rest of the batch is handled after it, still against this pass's pointer position.
+// the rest of the batch is handled after it, still against this pass's pointer position,
+// unless that rest holds a close request.
 void handle_menu_events(const SDL_Point& cursor_pos, const std::vector<SDL_Event>& batch) {
     for (const SDL_Event& event : batch) {
         if (is_close_request(event)) {
@@ -80,7 +86,7 @@ void handle_menu_events(const SDL_Point& cursor_pos, const std::vector<SDL_Event
         }
         Option hovered_option = hovered_option_at(cursor_pos.y);
         if (hovered_option != Option::none && is_button_press(event)) {
-            run_option(hovered_option);
+            run_option(hovered_option, batch, event);
         }
         if (hovered_option != current_hovered_option) {
             current_hovered_option = hovered_option;
@@ -92,7 +98,10 @@ void handle_menu_events(const SDL_Point& cursor_pos, const std::vector<SDL_Event
             is_key_press(event, SDLK_3)) {
             play_sound(menu_sound);
             SDL_Keycode key = event.key.keysym.sym;
-            run_option(key == SDLK_1 ? Option::play : key == SDLK_2 ? Option::task : Option::exit);
+            Option chosen = key == SDLK_1   ? Option::play
+                            : key == SDLK_2 ? Option::task
+                                            : Option::exit;
+            run_option(chosen, batch, event);
         }
     }
 }

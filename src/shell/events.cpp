@@ -14,3 +14,9 @@ void take_events(std::vector<SDL_Event>& batch) {
         return event.type == SDL_KEYDOWN && event.key.repeat != 0;
     });
 }
+
+bool close_request_follows(const std::vector<SDL_Event>& batch, const SDL_Event& event) {
+    const SDL_Event* end = batch.data() + batch.size();
+    return std::any_of(&event + 1, end,
+                       [](const SDL_Event& later) { return is_close_request(later); });
+}

@@ -11,6 +11,10 @@ void take_events(std::vector<SDL_Event>& batch);
 inline bool is_close_request(const SDL_Event& event) {
     return event.type == SDL_QUIT;
 }
+// Whether a close request comes after `event`, which must be an element of `batch`, later in
+// the same batch. A screen asks this before it lets such an event start another screen or
+// end itself: a close request taken with that event is never left behind.
+bool close_request_follows(const std::vector<SDL_Event>& batch, const SDL_Event& event);
 inline bool is_key_press(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN;
 }

@@ -3,6 +3,8 @@
 #include "shell/screen.h"
 #include "shell/settings.h"
 
+#include <algorithm>
+
 TTF_Font* FONT = nullptr;
 TTF_Font* SMALL_FONT = nullptr;
 
@@ -24,6 +26,21 @@ TTF_Font* open_face(const std::string& path, int size) {
 
 SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color) {
     return TTF_RenderUTF8_Blended(font, text.c_str(), color);
+}
+
+// Lines come from render_text: 32-bit pixels with an alpha channel.
+bool has_ink(SDL_Surface* line) {
+    Uint32 alpha = line->format->Amask;
+    bool found = false;
+    SDL_LockSurface(line);
+    for (int y = 0; y < line->h && !found; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(line->pixels) + y * line->pitch);
+        found =
+            std::any_of(row, row + line->w, [alpha](Uint32 pixel) { return (pixel & alpha) != 0; });
+    }
+    SDL_UnlockSurface(line);
+    return found;
 }
 
 void draw_text_centred(TTF_Font* font, const std::string& text, SDL_Color color, int y) {

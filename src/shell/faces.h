@@ -16,6 +16,8 @@ TTF_Font* open_face(const std::string& path, int size);
 // Renders one line antialiased in one colour on a transparent background. The caller
 // measures the image to place it and frees it with SDL_FreeSurface.
 SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color);
+// Whether a rendered line has at least one pixel that is not fully transparent.
+bool has_ink(SDL_Surface* line);
 // Renders a line and draws it centred horizontally in the window with its top at y.
 void draw_text_centred(TTF_Font* font, const std::string& text, SDL_Color color, int y);
 // Draws a screen's title in FONT and BLACK, centred, ending where the window's middle row

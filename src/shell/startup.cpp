@@ -10,6 +10,8 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +33,31 @@ static std::string sound_path(const std::string& name) {
     return (std::filesystem::path(ASSETS) / SOUNDS / name).string();
 }
 
-static SDL_Surface* need(SDL_Surface* image, const std::string& path) {
+// Start-up reads only regular files, following links: a FIFO would block the read for good,
+// a device such as /dev/zero would never end it, and a directory or a broken link cannot be
+// read at all. Anything else ends start-up at the step that wanted the file.
+static void need_regular_file(const std::string& step, const std::string& path) {
+    std::error_code error;
+    std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (error) {
+        fail(step + " " + path, error.message());
+    }
+    if (type == std::filesystem::file_type::regular) {
+        return;
+    }
+    const char* kind = type == std::filesystem::file_type::directory   ? "a directory"
+                       : type == std::filesystem::file_type::fifo      ? "a FIFO"
+                       : type == std::filesystem::file_type::character ? "a character device"
+                       : type == std::filesystem::file_type::block     ? "a block device"
+                       : type == std::filesystem::file_type::socket    ? "a socket"
+                                                                       : "of an unknown kind";
+    fail(step + " " + path, std::string("not a regular file but ") + kind);
+}
+
+// An image file, loaded in the given mode.
+static SDL_Surface* load_file(SDL_Surface* (*load)(const std::string&), const std::string& path) {
+    need_regular_file("cannot load", path);
+    SDL_Surface* image = load(path);
     if (image == nullptr) {
         fail("cannot load " + path, SDL_GetError());
     }
@@ -40,8 +66,7 @@ static SDL_Surface* need(SDL_Surface* image, const std::string& path) {
 
 // A single image straight under the assets directory, loaded in the given mode.
 static SDL_Surface* load_image(SDL_Surface* (*load)(const std::string&), const std::string& name) {
-    std::string path = (std::filesystem::path(ASSETS) / name).string();
-    return need(load(path), path);
+    return load_file(load, (std::filesystem::path(ASSETS) / name).string());
 }
 
 // Sprite frames are numbered files: assets/<folder>/<folder><n>.png for n in [first, last].
@@ -50,13 +75,14 @@ static std::vector<SDL_Surface*> load_sprites(const std::string& folder, int fir
     for (int n = first; n <= last; ++n) {
         std::string path =
             std::string(ASSETS) + "/" + folder + "/" + folder + std::to_string(n) + ".png";
-        frames.push_back(need(load_alpha(path), path));
+        frames.push_back(load_file(load_alpha, path));
     }
     return frames;
 }
 
 static Mix_Chunk* load_sound(const std::string& name) {
     std::string path = sound_path(name);
+    need_regular_file("cannot load", path);
     Mix_Chunk* sound = Mix_LoadWAV(path.c_str());
     if (sound == nullptr) {
         fail("cannot load " + path, Mix_GetError());
@@ -146,6 +172,7 @@ static void start_soundtrack() {
     if (!audio_error.empty()) {
         fail("cannot play " + path + " (no audio output)", audio_error);
     }
+    need_regular_file("cannot load", path);
     soundtrack = Mix_LoadMUS(path.c_str());
     if (soundtrack == nullptr) {
         fail("cannot load " + path, Mix_GetError());
@@ -165,18 +192,61 @@ static void make_veil() {
     SDL_SetSurfaceAlphaMod(veil_image, 128);
 }
 
+// A damaged face file may still open and then draw nothing at all, so each face draws a line
+// of the title before the game relies on it.
 static TTF_Font* need_face(const std::string& path, int size) {
     TTF_Font* face = open_face(path, size);
     if (face == nullptr) {
         fail("cannot open the face " + path, TTF_GetError());
     }
+    SDL_Surface* line = render_text(face, CAPTION, BLACK);
+    std::string error = line == nullptr  ? TTF_GetError()
+                        : !has_ink(line) ? "the line it draws is blank"
+                                         : "";
+    SDL_FreeSurface(line);
+    if (!error.empty()) {
+        TTF_CloseFont(face);
+        fail("cannot draw text with the face " + path, error);
+    }
     return face;
+}
+
+// The window system takes icons up to a size of its own; an icon of 2050 x 2050 already
+// exceeds X's largest request. A larger icon is scaled down to fit ICON_SIZE x ICON_SIZE,
+// keeping its shape, in steps that at most halve it so that every source pixel counts.
+static constexpr int ICON_SIZE = 256;
+
+static SDL_Surface* fit_icon(SDL_Surface* image, const std::string& path) {
+    if (image->w <= ICON_SIZE && image->h <= ICON_SIZE) {
+        return image;
+    }
+    double scale = std::min(double(ICON_SIZE) / image->w, double(ICON_SIZE) / image->h);
+    int w = std::max(1, int(std::lround(image->w * scale)));
+    int h = std::max(1, int(std::lround(image->h * scale)));
+    SDL_Surface* fitted = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(image);
+    while (fitted != nullptr && (fitted->w != w || fitted->h != h)) {
+        SDL_Surface* smaller = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, fitted->w / 2),
+                                                              std::max(h, fitted->h / 2), 32,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+        if (smaller != nullptr && SDL_SoftStretchLinear(fitted, nullptr, smaller, nullptr) != 0) {
+            SDL_FreeSurface(smaller);
+            smaller = nullptr;
+        }
+        SDL_FreeSurface(fitted);
+        fitted = smaller;
+    }
+    if (fitted == nullptr) {
+        fail("cannot fit the icon " + path + " to " + std::to_string(ICON_SIZE) + " pixels",
+             SDL_GetError());
+    }
+    return fitted;
 }
 
 void start_up() {
     start_media();
     std::string icon_path = std::string(ASSETS) + "/icon.png";
-    icon = need(load_stored(icon_path), icon_path);
+    icon = fit_icon(load_file(load_stored, icon_path), icon_path);
     open_window();
     start_soundtrack();
 
@@ -197,6 +267,7 @@ void start_up() {
     make_veil();
 
     std::string face_path = face_file_path();
+    need_regular_file("cannot open the face", face_path);
     FONT = need_face(face_path, 50);
     SMALL_FONT = need_face(face_path, 30);
 }

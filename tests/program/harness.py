@@ -224,6 +224,12 @@ class Game:
         """What a window manager sends when the player closes the window."""
         subprocess.run([XPROBE, "close", hex(self.window)], env=self.x.env, check=True)
 
+    def key_and_close(self, name):
+        """Presses and releases a key and sends a close request, all in one X flush, so
+        that the game takes them from its queue together."""
+        subprocess.run([XPROBE, "keyclose", hex(self.window), name], env=self.x.env,
+                       check=True)
+
     # Input.
 
     def _xdotool(self, *args):

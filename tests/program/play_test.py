@@ -232,6 +232,21 @@ class Player(harness.GameTestCase, unittest.TestCase):
         game.request_close()
         self.assert_clean_exit(game)
 
+    # A key that starts a game or the rules screen, taken in one batch with a close request
+    # after it: the close request is honoured at once. Were it left behind, neither screen
+    # would ever end by itself. The key and the close request share a batch in most runs,
+    # not all, so each key is tried a few times.
+    def test_a_key_and_a_close_request_in_one_flush(self):
+        for key in ("1", "2"):
+            for attempt in range(3):
+                with self.subTest(key=key, attempt=attempt):
+                    game = self.start()
+                    try:
+                        game.key_and_close(key)
+                        self.assert_clean_exit(game)
+                    finally:
+                        game.stop()
+
 
 class Sound(unittest.TestCase):
     def test_soundtrack_reaches_the_output(self):

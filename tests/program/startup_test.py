@@ -4,9 +4,13 @@ shows only once the icon has loaded and the display is there."""
 
 import os
 import random
+import re
 import shutil
+import subprocess
 import tempfile
 import unittest
+
+from PIL import Image
 
 import harness
 
@@ -19,12 +23,17 @@ def empty(path):
     open(path, "wb").close()
 
 
-def truncate(path):
-    """Keeps the first third: the header is whole, the data is cut off."""
+def keep_part(path, divisor):
+    """Keeps the first 1/divisor of the file."""
     with open(path, "rb") as original:
         data = original.read()
     with open(path, "wb") as cut:
-        cut.write(data[: len(data) // 3])
+        cut.write(data[: len(data) // divisor])
+
+
+def truncate(path):
+    """Keeps the first third: the header is whole, the data is cut off."""
+    keep_part(path, 3)
 
 
 def garbage(path):
@@ -34,8 +43,51 @@ def garbage(path):
         noise.write(random.Random(path).randbytes(size))
 
 
+def half(path):
+    """Keeps the first half."""
+    keep_part(path, 2)
+
+
+# Paths that are no regular file. Reading a FIFO would block for good and a link to
+# /dev/zero would never end; the game looks before it reads.
+
+def fifo(path):
+    os.remove(path)
+    os.mkfifo(path)
+
+
+def link_to_dev_zero(path):
+    os.remove(path)
+    os.symlink("/dev/zero", path)
+
+
+def directory(path):
+    os.remove(path)
+    os.mkdir(path)
+
+
+def dangling_link(path):
+    os.remove(path)
+    os.symlink(path + ".gone", path)
+
+
+def looping_link(path):
+    os.remove(path)
+    os.symlink(os.path.basename(path), path)
+
+
+# What the diagnostic says besides the file's name, where the damage fixes it.
+DIAGNOSTIC_WORDS = {
+    fifo: "not a regular file but a FIFO",
+    link_to_dev_zero: "not a regular file but a character device",
+    directory: "not a regular file but a directory",
+    dangling_link: "No such file or directory",
+    looping_link: "Too many levels of symbolic links",
+}
+
 # (file under assets/, what is done to it, whether the window shows before the failure)
-# Every step of the start-up order is broken once, in one of the four ways.
+# Every step of the start-up order is broken once, in one of the four ways; then files of
+# every step that are no regular file.
 BROKEN_FILES = [
     ("icon.png", remove, False),
     ("icon.png", garbage, False),
@@ -61,10 +113,21 @@ BROKEN_FILES = [
     ("next_round.jpg", remove, True),
     ("sky.png", truncate, True),
     ("sky.png", garbage, True),
+    ("icon.png", fifo, False),
+    ("sounds/soundtrack.mp3", fifo, True),
+    ("sounds/menu_sound.mp3", link_to_dev_zero, True),
+    ("sounds/lose.wav", link_to_dev_zero, True),
+    ("vexlo/vexlo2.png", fifo, True),
+    ("baloon.png", directory, True),
+    ("gas/gas3.png", dangling_link, True),
+    ("main.jpg", looping_link, True),
+    ("sky.png", fifo, True),
 ]
 
 
-class StartUpFailures(unittest.TestCase):
+class StartUpCase(unittest.TestCase):
+    """One X server for the class, and an empty working directory for each test."""
+
     @classmethod
     def setUpClass(cls):
         cls.x = harness.XServer()
@@ -77,6 +140,8 @@ class StartUpFailures(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="plumadrift-startup-")
         self.addCleanup(shutil.rmtree, self.work)
 
+
+class StartUpFailures(StartUpCase):
     def run_failing(self, cwd, exe=None, env=None, deadline=harness.DEADLINE):
         """Runs the game to its end; returns (stderr, whether a window was mapped)."""
         before = len(self.x.settle_maps())
@@ -109,6 +174,7 @@ class StartUpFailures(unittest.TestCase):
                 damage(os.path.join(assets, name))
                 line, mapped = self.run_failing(case)
                 self.assertIn("assets/" + name, line)
+                self.assertIn(DIAGNOSTIC_WORDS.get(damage, ""), line)
                 self.assertEqual(mapped, window_expected,
                                  "window shown" if mapped else "window never shown")
 
@@ -134,15 +200,79 @@ class StartUpFailures(unittest.TestCase):
         self.assertIn("audio", line)
         self.assertTrue(mapped, "the window should show before the soundtrack starts")
 
-    def test_missing_face_file(self):
-        # The executable alone in a directory of its own, without the face beside it.
+    def test_broken_face_file(self):
+        # A face file cut in half still opens, and then draws no text at all.
+        cases = [
+            (remove, "cannot open the face", "No such file or directory"),
+            (half, "cannot draw text with the face", "the line it draws is blank"),
+            (fifo, "cannot open the face", "not a regular file but a FIFO"),
+        ]
+        for damage, step, words in cases:
+            with self.subTest(damage=damage.__name__):
+                # The executable in a directory of its own, with the face beside it.
+                case = tempfile.mkdtemp(dir=self.work)
+                bin_dir = os.path.join(case, "bin")
+                os.mkdir(bin_dir)
+                exe = shutil.copy(harness.EXE, bin_dir)
+                face = shutil.copy(os.path.join(os.path.dirname(harness.EXE),
+                                                "freesansbold.ttf"), bin_dir)
+                damage(face)
+                harness.copy_assets(case)
+                line, mapped = self.run_failing(case, exe=exe)
+                self.assertIn(f"{step} {face}: {words}", line)
+                self.assertTrue(mapped)
+
+
+class StartUpWithOddFiles(StartUpCase):
+    """Files that are fine to start with although they are not plain copies."""
+
+    def start_and_close(self, cwd, exe=None):
+        """Runs the game to its main menu and closes it; returns its window and stderr."""
+        game = harness.Game(self.x, cwd, exe=exe)
+        self.addCleanup(game.stop)
+        window = game.wait_window()
+        game.wait_menu()
+        # Only the icon's width and height: xprop shows nothing of a large icon read whole.
+        icon = subprocess.run(["xprop", "-len", "8", "-id", hex(window), "_NET_WM_ICON"],
+                              env=self.x.env, capture_output=True, text=True, check=True).stdout
+        game.request_close()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+        return icon, game.stderr()
+
+    # Links are followed: a link to a regular file is read like the file.
+    def test_links_to_regular_files(self):
         bin_dir = os.path.join(self.work, "bin")
+        store = os.path.join(self.work, "store")
         os.mkdir(bin_dir)
+        os.mkdir(store)
         exe = shutil.copy(harness.EXE, bin_dir)
-        harness.copy_assets(self.work)
-        line, mapped = self.run_failing(self.work, exe=exe)
-        self.assertIn(os.path.join(bin_dir, "freesansbold.ttf"), line)
-        self.assertTrue(mapped)
+        os.symlink(os.path.join(os.path.dirname(harness.EXE), "freesansbold.ttf"),
+                   os.path.join(bin_dir, "freesansbold.ttf"))
+        assets = harness.copy_assets(self.work)
+        for name in ("icon.png", "sounds/soundtrack.mp3", "sounds/win.wav", "gas/gas1.png",
+                     "sky.png"):
+            kept = shutil.move(os.path.join(assets, name), store)
+            os.symlink(kept, os.path.join(assets, name))
+        _, stderr = self.start_and_close(self.work, exe=exe)
+        self.assertNotIn("plumadrift:", stderr)
+
+    # The window system refuses an icon too large for one request, and the X library then
+    # ends the process with lines of its own. A large icon is made to fit 256 x 256,
+    # keeping its shape.
+    def test_large_icons_are_fitted(self):
+        cases = [((2050, 2050), (256, 256)), ((3000, 1000), (256, 85)),
+                 ((200, 1024), (50, 256))]
+        for size, fitted in cases:
+            with self.subTest(size=size):
+                case = tempfile.mkdtemp(dir=self.work)
+                assets = harness.copy_assets(case)
+                with Image.open(os.path.join(assets, "icon.png")) as small:
+                    small.resize(size).save(os.path.join(assets, "icon.png"))
+                icon, stderr = self.start_and_close(case)
+                shown = re.search(r"Icon \((\d+) x (\d+)\)", icon)
+                self.assertIsNotNone(shown, icon[:200])
+                self.assertEqual(tuple(map(int, shown.groups())), fitted)
+                self.assertNotIn("X Error", stderr)
 
 
 if __name__ == "__main__":

@@ -1,17 +1,22 @@
-// A small X client for the tests of the built program. It does the three things the
-// command-line tools cannot do for them:
+// A small X client for the tests of the built program. It does what the command-line
+// tools cannot do for them:
 //
 //   xprobe watch          prints one line per top-level window that gets mapped,
 //                         "map 0x<id> icon=<0|1> name=<caption>", read right at the map;
 //                         runs until it is killed. It prints "ready" once it listens.
 //   xprobe close 0x<id>   sends the window a close request, the WM_DELETE_WINDOW
 //                         message a window manager sends when the user closes a window.
+//   xprobe keyclose 0x<id> KEY
+//                         presses and releases KEY (a keysym name such as "2") through
+//                         XTest and sends the window a close request, all in one flush, so
+//                         that the game takes them together.
 //   xprobe shot 0x<id> F  writes the window's current pixels to F as a binary PPM.
 //   xprobe mark           maps and drops a small window of its own and prints its id. A
 //                         watcher that has reported it has reported every earlier map.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +25,8 @@
 #include <vector>
 
 static int usage() {
-    std::fprintf(stderr, "usage: xprobe watch | mark | close WINDOW | shot WINDOW FILE\n");
+    std::fprintf(stderr, "usage: xprobe watch | mark | close WINDOW | keyclose WINDOW KEY | "
+                         "shot WINDOW FILE\n");
     return 2;
 }
 
@@ -100,8 +106,7 @@ static int watch() {
     }
 }
 
-static int close_window(Window window) {
-    Display* display = open_display();
+static void send_close_request(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -110,7 +115,27 @@ static int close_window(Window window) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+static int close_window(Window window) {
+    Display* display = open_display();
+    send_close_request(display, window);
     XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}
+
+static int key_and_close(Window window, const char* key) {
+    Display* display = open_display();
+    KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
+    if (code == 0) {
+        std::fprintf(stderr, "xprobe: no key %s\n", key);
+        return 1;
+    }
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    send_close_request(display, window);
+    XFlush(display);
     XCloseDisplay(display);
     return 0;
 }
@@ -193,6 +218,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
         return close_window(parse_window(argv[2]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "keyclose") == 0) {
+        return key_and_close(parse_window(argv[2]), argv[3]);
     }
     if (argc == 4 && std::strcmp(argv[1], "shot") == 0) {
         return shoot(parse_window(argv[2]), argv[3]);
