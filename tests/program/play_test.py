@@ -166,9 +166,12 @@ class Player(harness.GameTestCase, unittest.TestCase):
         start = harness.wait_for(lambda: vexlo_position(game.shot()), what="Vexlo")
         self.assertAlmostEqual(start[0], 650, delta=30, msg="Vexlo starts at the middle")
 
-        # Holding Right steers Vexlo to the right.
+        # Holding Right steers Vexlo to the right. Held for a second, Vexlo drifts on to the
+        # right wall, however many frames a loaded machine fits into that second, and from
+        # there no landing is possible: the balloon never comes near the wall in the landing
+        # band. A short push could leave Vexlo on the balloon's path and win the round.
         game.key_down("Right")
-        time.sleep(0.3)
+        time.sleep(1.0)
         game.key_up("Right")
         moved = game.wait_screen(
             lambda i: (p := vexlo_position(i)) is not None and p[0] > start[0] + 60,
