@@ -14,6 +14,9 @@ full quotas without playing it through, so a round held at round 10's full quota
 clouds, 5 birds) is measured in-process instead: `bench_states play 10` runs the round
 loop's frame, presenting and pacing in the same X server, and is measured the same way
 from outside. `bench_states play 1` does the same for round 1, to compare with the game.
+
+PLUMADRIFT_EXE, when set, names another build of the game for the rows marked (game), to
+compare before and after a change; the in-process rows always come from BUILD_DIR.
 """
 
 import os
@@ -23,7 +26,7 @@ import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
-os.environ["PLUMADRIFT_EXE"] = os.path.join(BUILD, "plumadrift")
+os.environ.setdefault("PLUMADRIFT_EXE", os.path.join(BUILD, "plumadrift"))
 os.environ["PLUMADRIFT_SOURCE_DIR"] = SOURCE
 os.environ["PLUMADRIFT_XPROBE"] = os.path.join(BUILD, "tests", "program", "xprobe")
 os.environ.pop("PLUMADRIFT_SCREENSHOTS", None)
@@ -130,6 +133,7 @@ def paced_work(lines):
 def main():
     print(f"Plumadrift, cost of each state, {time.strftime('%Y-%m-%d %H:%M')}, "
           f"load average before: {os.getloadavg()[0]:.2f}")
+    print(f"game: {os.environ['PLUMADRIFT_EXE']}")
     for line in subprocess.run([STATES, "overshoot", "300"], capture_output=True, text=True,
                                check=True).stdout.splitlines():
         print(line)
