@@ -20,8 +20,10 @@ compare before and after a change; the in-process rows always come from BUILD_DI
 """
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -138,7 +140,7 @@ def main():
                                check=True).stdout.splitlines():
         print(line)
     x = harness.XServer()
-    work = harness.tempfile.mkdtemp(prefix="plumadrift-bench-")
+    work = tempfile.mkdtemp(prefix="plumadrift-bench-")
     try:
         harness.copy_assets(work)
         frames = {}
@@ -155,7 +157,7 @@ def main():
         round_10 = run_paced_round(x, 10)
     finally:
         x.close()
-        harness.shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
 
     present = frames["present"]
     paced_1, paced_10 = paced_work(round_1[2]), paced_work(round_10[2])
