@@ -3,6 +3,7 @@
 // Benchmark's own table comes a summary of the ratios.
 //
 //   bench_frames [--benchmark_filter=...] [--benchmark_repetitions=N]
+#include "bench_rounds.h"
 #include "bench_setup.h"
 #include "play/hazards.h"
 #include "play/player.h"
@@ -22,35 +23,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// Vexlo falls from here in the middle of the window; every hazard below stays under it.
-static constexpr int VEXLO_Y = 100;
-
-// A round at its start, or with its lists at their full quotas. The clouds and birds are
-// spread over the window from y = 250 down, so that every one of them is really drawn and
-// none touches Vexlo, however far the fastest cloud rises in one frame.
-static Round round_at(int round_number, bool full) {
-    Rng rng(round_number);
-    Round round{};
-    set_up_round(round, round_number);
-    round.vexlo_y = VEXLO_Y;
-    if (!full) {
-        return round;
-    }
-    for (int i = 0; i < round.max_obstacles; ++i) {
-        Obstacle obstacle = create_obstacle(round_number, rng);
-        obstacle.x = 30 + (i * 97) % (WIDTH - 100);
-        obstacle.y = 250 + (i * 53) % (HEIGHT - 350);
-        round.obstacles.push_back(obstacle);
-    }
-    for (int i = 0; round_number >= 3 && i < round_number / 2; ++i) {
-        Bird bird = create_bird(round.vexlo_y, rng);
-        bird.x = 100 + (i * 211) % (WIDTH - 200);
-        bird.y = 250 + (i * 89) % (HEIGHT - 400);
-        round.birds.push_back(bird);
-    }
-    return round;
-}
 
 // One frame of play as the round loop runs it, short of taking events, presenting and
 // pacing. Every pass starts again from the same round, so that nothing drifts out of the

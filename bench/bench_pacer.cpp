@@ -20,12 +20,6 @@
 #include <unistd.h>
 #include <vector>
 
-// Nearest rank: the smallest value with at least p percent of the values at or below it.
-static double percentile(const std::vector<double>& sorted, double p) {
-    size_t rank = size_t(std::ceil(p / 100 * double(sorted.size())));
-    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
-}
-
 int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     if (!enter_source_tree(display == nullptr || *display == '\0')) {

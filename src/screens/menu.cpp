@@ -106,6 +106,10 @@ void handle_menu_events(const SDL_Point& cursor_pos, const std::vector<SDL_Event
     }
 }
 
+// After a pass that found no events the loop sleeps until one is pending: the picture can
+// only change through an event (the pointer moves by motion events, an uncovered window gets
+// one), so drawing it again at once would show the same frame. The event is left for the
+// next pass, which reads the pointer, draws and takes the batch as every pass does.
 void main() {
     std::vector<SDL_Event> batch;
     for (;;) {
@@ -113,6 +117,9 @@ void main() {
         draw_menu(&cursor_pos);
         take_events(batch);
         handle_menu_events(cursor_pos, batch);
+        if (batch.empty()) {
+            wait_for_event();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "shell/assets.h"
 #include "shell/events.h"
 #include "shell/faces.h"
+#include "shell/input.h"
 #include "shell/quit.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
@@ -23,12 +24,18 @@ static void draw_task_frame() {
     present_frame();
 }
 
+// Like the menu, a pass that found no events sleeps until one is pending, and leaves it for
+// the next pass.
 void draw_task() {
     std::vector<SDL_Event> batch;
     bool running = true;
     while (running) {
         draw_task_frame();
         take_events(batch);
+        if (batch.empty()) {
+            wait_for_event();
+            continue;
+        }
         for (const SDL_Event& event : batch) {
             if (is_close_request(event)) {
                 play_sound(menu_sound);

@@ -1,28 +1,42 @@
 #include "shell/clock.h"
 
-#include <SDL2/SDL.h>
-#include <thread>
+#include <cerrno>
+#include <cstdint>
+#include <time.h>
 
-static Uint64 last_tick = 0;
+// How long before the mark the sleep is asked to end; the rest is spun on the clock. On this
+// machine (a 2-core VM, kvm-clock, the default 50 us timer slack) a sleep to an absolute
+// deadline wakes 0.09 to 0.13 ms late at the median and 0.11 to 0.3 ms late at the 90th
+// percentile (`bench_states overshoot`, measured while the machine was busy); the longer
+// delays beyond come from other work holding both cores, and no spin short of the whole
+// frame would cover them. With a margin of 0.1 ms the median frame ended 0.03 ms late; with
+// 0.15 ms it ends on the mark, and the spin is what is left of the 0.15 ms after the
+// overshoot, about 0.05 ms a frame.
+static constexpr int64_t spin_margin_ns = 150'000;
 
-// Sleeps while more than a couple of milliseconds remain, since a sleep may overshoot by
-// about a millisecond, then yields until the high-resolution counter reaches the mark.
+static int64_t last_tick_ns = 0;
+
+static int64_t monotonic_ns() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Sleeps to an absolute deadline on the monotonic clock, so that time spent between the
+// reading and the sleep is not slept again, then spins until the mark has passed.
 void clock_tick(int rate) {
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (last_tick != 0) {
-        Uint64 frequency = SDL_GetPerformanceFrequency();
-        Uint64 due = last_tick + (frequency + rate - 1) / rate;
-        Uint64 coarse = frequency / 500; // 2 ms
-        while (now < due) {
-            Uint64 left = due - now;
-            if (left > coarse) {
-                std::this_thread::sleep_for(
-                    std::chrono::microseconds((left - coarse) * 1000000 / frequency));
-            } else {
-                std::this_thread::yield();
+    int64_t now = monotonic_ns();
+    if (last_tick_ns != 0) {
+        int64_t due = last_tick_ns + (1'000'000'000 + rate - 1) / rate;
+        int64_t wake = due - spin_margin_ns;
+        if (now < wake) {
+            timespec deadline = {time_t(wake / 1'000'000'000), long(wake % 1'000'000'000)};
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
             }
-            now = SDL_GetPerformanceCounter();
         }
+        do {
+            now = monotonic_ns();
+        } while (now < due);
     }
-    last_tick = now;
+    last_tick_ns = now;
 }

@@ -14,7 +14,12 @@ SDL_Point read_pointer() {
     return pointer_in_game(pointer);
 }
 
-void wait_events(std::vector<SDL_Event>& batch) {
+// Without an event to fill in, SDL only looks at the queue and takes nothing.
+void wait_for_event() {
     SDL_WaitEvent(nullptr);
+}
+
+void wait_events(std::vector<SDL_Event>& batch) {
+    wait_for_event();
     take_events(batch);
 }

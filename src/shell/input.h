@@ -1,5 +1,5 @@
-// The devices' state and the blocking wait. The game links input.cpp; a test build may link
-// a scripted version of these three functions instead.
+// The devices' state and the blocking waits. The game links input.cpp; a test build may link
+// a scripted version of these functions instead.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -17,3 +17,7 @@ SDL_Point read_pointer();
 // Sleeps until at least one event is pending, then takes all pending events like
 // take_events. The batch may still come out empty when it held only key repeats.
 void wait_events(std::vector<SDL_Event>& batch);
+// Sleeps until at least one event is pending and leaves it in the queue, for the next
+// take_events. A screen that found nothing new calls it instead of drawing the same frame
+// again at once.
+void wait_for_event();

@@ -17,7 +17,9 @@ extern SDL_Point pointer;
 extern std::vector<int> ticks;
 // Called at each tick, after it is recorded; may push events or change the held keys.
 extern std::function<void(int tick)> on_tick;
-// Called when a screen waits on an empty queue; it must push an event, or the test fails.
+// Called when a screen waits on an empty queue (wait_events or wait_for_event); it must push
+// an event, or the test fails. A test that drives a screen which never returns on its own
+// may end it by throwing from here.
 extern std::function<void()> on_wait;
 
 // Puts everything back: no keys, pointer at (0, 0), no ticks, no callbacks, empty queue.

@@ -86,7 +86,7 @@ SDL_Point read_pointer() {
 
 // A screen that would block on an empty queue asks the test for input instead; a test that
 // gives none would hang the game, so it stops here.
-void wait_events(std::vector<SDL_Event>& batch) {
+void wait_for_event() {
     SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
         if (script::on_wait) {
@@ -97,6 +97,10 @@ void wait_events(std::vector<SDL_Event>& batch) {
             std::abort();
         }
     }
+}
+
+void wait_events(std::vector<SDL_Event>& batch) {
+    wait_for_event();
     take_events(batch);
 }
 

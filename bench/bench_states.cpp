@@ -1,0 +1,180 @@
+// The in-process half of the idle-cost benchmark; bench/bench_states.py runs it next to the
+// game under a private X server and prints everything together. Three modes:
+//
+//   bench_states overshoot [samples]   how late a sleep to an absolute deadline on the
+//                                      monotonic clock wakes, for three lengths of sleep
+//   bench_states frames [passes]       CPU time of one frame of play, of a paused frame and
+//                                      of presenting, on the display in DISPLAY
+//   bench_states play ROUND FRAMES     frames of play at 60 per second, as the round loop
+//                                      runs them, with the round held at its start (round 1)
+//                                      or at its full quotas; prints "ready" once started up,
+//                                      then after the last frame the pacer's intervals
+#include "bench_rounds.h"
+#include "bench_setup.h"
+#include "play/round.h"
+#include "shell/assets.h"
+#include "shell/clock.h"
+#include "shell/events.h"
+#include "shell/quit.h"
+#include "shell/screen.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <time.h>
+#include <vector>
+
+static double clock_us(clockid_t clock) {
+    timespec now;
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+}
+
+static void print_distribution(const char* what, std::vector<double>& values, const char* unit) {
+    std::sort(values.begin(), values.end());
+    std::printf("%-22s median %8.3f  1st %8.3f  90th %8.3f  99th %8.3f  max %8.3f %s\n", what,
+                percentile(values, 50), percentile(values, 1), percentile(values, 90),
+                percentile(values, 99), values.back(), unit);
+}
+
+static int overshoot(int samples) {
+    std::printf("sleep to an absolute deadline, clock_nanosleep(CLOCK_MONOTONIC, "
+                "TIMER_ABSTIME); lateness of the wake-up, %d samples each\n",
+                samples);
+    for (int length_us : {1000, 4000, 15000}) {
+        std::vector<double> late;
+        for (int i = 0; i < samples; ++i) {
+            double deadline_us = clock_us(CLOCK_MONOTONIC) + length_us;
+            int64_t deadline_ns = int64_t(deadline_us * 1000);
+            timespec deadline = {time_t(deadline_ns / 1'000'000'000),
+                                 long(deadline_ns % 1'000'000'000)};
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+            late.push_back(clock_us(CLOCK_MONOTONIC) - deadline_us);
+        }
+        char what[32];
+        std::snprintf(what, sizeof what, "  sleep of %2d ms", length_us / 1000);
+        print_distribution(what, late, "us late");
+    }
+    return 0;
+}
+
+// One frame of play as play_round runs it, short of presenting and pacing; the round starts
+// again from the same state every frame, so it never ends.
+static void frame_of_play(Round& round, const Round& start, std::vector<SDL_Event>& batch) {
+    round = start;
+    draw_background(sky_image);
+    draw_hud(round.round_number);
+    top_up_obstacles(round, random_numbers);
+    top_up_birds(round, random_numbers);
+    take_events(batch);
+    handle_play_events(batch);
+    advance_round(round, {false, false}, random_numbers);
+    draw_world(round);
+}
+
+// A paused frame as play_round runs it, short of presenting and pacing.
+static void paused_frame(const Round& round, std::vector<SDL_Event>& batch) {
+    Round held = round;
+    draw_background(sky_image);
+    draw_hud(held.round_number);
+    top_up_obstacles(held, random_numbers);
+    top_up_birds(held, random_numbers);
+    take_events(batch);
+    draw_paused_frame();
+}
+
+// The median of the thread's CPU time per pass, in microseconds, for each kind of pass;
+// the kinds take turns so that a change of the machine's load falls on all of them alike.
+static int frames(int passes) {
+    const Round round_1 = round_at(1, false);
+    const Round round_10 = round_at(10, true);
+    Round round{};
+    std::vector<SDL_Event> batch;
+    std::vector<double> cpu[4];
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int kind = 0; kind < 4; ++kind) {
+            double before = clock_us(CLOCK_THREAD_CPUTIME_ID);
+            if (kind == 0) {
+                frame_of_play(round, round_1, batch);
+            } else if (kind == 1) {
+                frame_of_play(round, round_10, batch);
+            } else if (kind == 2) {
+                paused_frame(round_1, batch);
+            } else {
+                present_frame();
+            }
+            cpu[kind].push_back(clock_us(CLOCK_THREAD_CPUTIME_ID) - before);
+        }
+    }
+    const char* names[] = {"frame_round_1", "frame_round_10", "frame_paused", "present"};
+    std::printf("in-process CPU time per pass, video driver %s, %d passes each\n",
+                SDL_GetCurrentVideoDriver(), passes);
+    for (int kind = 0; kind < 4; ++kind) {
+        std::sort(cpu[kind].begin(), cpu[kind].end());
+        std::printf("%s %.1f us\n", names[kind], percentile(cpu[kind], 50));
+    }
+    return 0;
+}
+
+static int play(int round_number, int count) {
+    const Round start = round_at(round_number, round_number > 1);
+    Round round{};
+    std::vector<SDL_Event> batch;
+    std::vector<double> intervals;
+    RECORD_NUMBER = 49;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    clock_tick(FPS);
+    double previous = clock_us(CLOCK_MONOTONIC);
+    // The main thread's CPU time in each part of the frame, summed over all frames.
+    double work_us = 0;
+    double present_us = 0;
+    double tick_us = 0;
+    for (int frame = 0; frame < count; ++frame) {
+        double before = clock_us(CLOCK_THREAD_CPUTIME_ID);
+        frame_of_play(round, start, batch);
+        double drawn = clock_us(CLOCK_THREAD_CPUTIME_ID);
+        present_frame();
+        double presented = clock_us(CLOCK_THREAD_CPUTIME_ID);
+        clock_tick(FPS);
+        double ticked = clock_us(CLOCK_THREAD_CPUTIME_ID);
+        work_us += drawn - before;
+        present_us += presented - drawn;
+        tick_us += ticked - presented;
+        double now = clock_us(CLOCK_MONOTONIC);
+        intervals.push_back((now - previous) / 1000);
+        previous = now;
+    }
+    std::printf("pacer, clock_tick(%d), %zu intervals between tick returns, period %.3f ms\n", FPS,
+                intervals.size(), 1000.0 / FPS);
+    print_distribution("  intervals", intervals, "ms");
+    std::printf("  main thread's CPU time per frame, mean: frame work %.1f us, present %.1f us, "
+                "tick %.1f us\n",
+                work_us / count, present_us / count, tick_us / count);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    const char* mode = argc > 1 ? argv[1] : "";
+    if (std::strcmp(mode, "overshoot") == 0) {
+        return overshoot(argc > 2 ? std::max(10, std::atoi(argv[2])) : 300);
+    }
+    bool is_frames = std::strcmp(mode, "frames") == 0;
+    if (!is_frames && !(std::strcmp(mode, "play") == 0 && argc > 3)) {
+        std::fprintf(stderr, "usage: bench_states overshoot [samples] | frames [passes] | "
+                             "play ROUND FRAMES\n");
+        return 2;
+    }
+    if (!enter_source_tree(false)) {
+        return 1;
+    }
+    start_up();
+    int status = is_frames ? frames(argc > 2 ? std::max(10, std::atoi(argv[2])) : 300)
+                           : play(std::max(1, std::atoi(argv[2])), std::atoi(argv[3]));
+    release_media();
+    return status;
+}

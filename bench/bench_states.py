@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""What each state of the game costs: CPU time per second of wall time of the game's process
+and of the X server, read from /proc/PID/stat, next to the in-process CPU time of one frame
+and of presenting, and the pacer's intervals. A benchmark: it prints figures and never
+passes or fails.
+
+    /usr/bin/python3 bench/bench_states.py [BUILD_DIR]     (default: build)
+
+Everything runs in one private Xvfb (the harness of the program tests), with SDL's dummy
+audio driver as in those tests. The built game is driven as a player would: the idle main
+menu (pointer resting in the window, clear of the options), the idle rules screen, round 1
+of play, pause and a round's message screen. The game cannot be brought to a round with
+full quotas without playing it through, so a round held at round 10's full quotas (20
+clouds, 5 birds) is measured in-process instead: `bench_states play 10` runs the round
+loop's frame, presenting and pacing in the same X server, and is measured the same way
+from outside. `bench_states play 1` does the same for round 1, to compare with the game.
+
+PLUMADRIFT_EXE, when set, names another build of the game for the rows marked (game), to
+compare before and after a change; the in-process rows always come from BUILD_DIR.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build"))
+os.environ.setdefault("PLUMADRIFT_EXE", os.path.join(BUILD, "plumadrift"))
+os.environ["PLUMADRIFT_SOURCE_DIR"] = SOURCE
+os.environ["PLUMADRIFT_XPROBE"] = os.path.join(BUILD, "tests", "program", "xprobe")
+os.environ.pop("PLUMADRIFT_SCREENSHOTS", None)
+sys.path.insert(0, os.path.join(SOURCE, "tests", "program"))
+sys.dont_write_bytecode = True
+
+import harness  # noqa: E402
+import play_test  # noqa: E402
+
+STATES = os.path.join(BUILD, "bench", "bench_states")
+TICKS = os.sysconf("SC_CLK_TCK")
+IDLE_SECONDS = 8.0
+BUSY_SECONDS = 5.0
+FPS = 60
+
+
+def cpu_seconds(pid):
+    """User plus system time of the whole process so far, all its threads."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def measure(pid, x_pid, seconds):
+    """Share of one core used by the process and by the X server over `seconds`."""
+    game, x, start = cpu_seconds(pid), cpu_seconds(x_pid), time.monotonic()
+    time.sleep(seconds)
+    game2, x2, wall = cpu_seconds(pid), cpu_seconds(x_pid), time.monotonic() - start
+    return (game2 - game) / wall, (x2 - x) / wall
+
+
+def paused(image):
+    return harness.dark_fraction(image, play_test.PAUSE_TEXT) > 0.05
+
+
+def run_game(x, work):
+    """Drives the game through its states; returns [(state, game share, X share, note)]."""
+    rows = []
+    game = harness.Game(x, work)
+    try:
+        game.wait_window()
+        game.wait_screen(play_test.menu_showing, "the main menu")
+        time.sleep(1)
+        rows.append(("idle main menu", *measure(game.process.pid, x.process.pid,
+                                                 IDLE_SECONDS), ""))
+        game.key("2")
+        game.wait_screen(play_test.rules_showing, "the rules screen")
+        time.sleep(1)
+        rows.append(("idle rules screen", *measure(game.process.pid, x.process.pid,
+                                                    IDLE_SECONDS), ""))
+        game.key("Escape")
+        game.wait_screen(play_test.menu_showing, "the main menu")
+        game.key("1")
+        game.wait_screen(play_test.playing, "round 1")
+        time.sleep(0.5)
+        share = measure(game.process.pid, x.process.pid, BUSY_SECONDS)
+        note = "" if play_test.playing(game.shot()) else "THE ROUND ENDED WHILE MEASURED"
+        rows.append(("play, round 1 (game)", *share, note))
+        game.key("Escape")
+        game.wait_screen(paused, "the pause")
+        time.sleep(0.5)
+        share = measure(game.process.pid, x.process.pid, BUSY_SECONDS)
+        rows.append(("pause (game)", *share, "" if paused(game.shot()) else "NOT PAUSED"))
+        game.key("space")
+        game.wait_screen(play_test.message_showing, "the round's end", deadline=60)
+        time.sleep(1)
+        rows.append(("message screen (game)", *measure(game.process.pid, x.process.pid,
+                                                       BUSY_SECONDS), ""))
+    finally:
+        game.stop()
+    return rows
+
+
+def run_states(x, *args):
+    """Runs bench_states in the X server; returns its output lines."""
+    return subprocess.run([STATES, *args], env=dict(x.env, SDL_AUDIODRIVER="dummy"),
+                          capture_output=True, text=True, check=True).stdout.splitlines()
+
+
+def run_paced_round(x, round_number):
+    """Paced play in-process; returns (game share, X share, pacer lines)."""
+    frames = int((BUSY_SECONDS + 3) * FPS)
+    process = subprocess.Popen([STATES, "play", str(round_number), str(frames)],
+                               env=dict(x.env, SDL_AUDIODRIVER="dummy"),
+                               stdout=subprocess.PIPE, text=True)
+    assert process.stdout.readline().strip() == "ready"
+    time.sleep(1)
+    share = measure(process.pid, x.process.pid, BUSY_SECONDS)
+    rest = process.stdout.read().splitlines()
+    process.wait()
+    return (*share, rest)
+
+
+def paced_work(lines):
+    """Frame work plus presenting, in ms, from the paced loop's own split of its frames."""
+    for line in lines:
+        if "frame work" in line:
+            parts = line.replace(",", "").split()
+            return (float(parts[parts.index("work") + 1])
+                    + float(parts[parts.index("present") + 1])) / 1000
+    return None
+
+
+def main():
+    print(f"Plumadrift, cost of each state, {time.strftime('%Y-%m-%d %H:%M')}, "
+          f"load average before: {os.getloadavg()[0]:.2f}")
+    print(f"game: {os.environ['PLUMADRIFT_EXE']}")
+    for line in subprocess.run([STATES, "overshoot", "300"], capture_output=True, text=True,
+                               check=True).stdout.splitlines():
+        print(line)
+    x = harness.XServer()
+    work = tempfile.mkdtemp(prefix="plumadrift-bench-")
+    try:
+        harness.copy_assets(work)
+        frames = {}
+        for line in run_states(x, "frames", "300"):
+            name, _, value = line.partition(" ")
+            if value.endswith(" us"):
+                frames[name] = float(value[:-3]) / 1000
+            else:
+                print(line)
+        for name, ms in frames.items():
+            print(f"  {name:<16} {ms * 1000:8.1f} us")
+        rows = run_game(x, work)
+        round_1 = run_paced_round(x, 1)
+        round_10 = run_paced_round(x, 10)
+    finally:
+        x.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+    present = frames["present"]
+    paced_1, paced_10 = paced_work(round_1[2]), paced_work(round_10[2])
+    work_per_frame = {
+        "play, round 1 (game)": (frames["frame_round_1"] + present, paced_1, FPS),
+        "play, round 1 (in-process)": (frames["frame_round_1"] + present, paced_1, FPS),
+        "play, round 10 full quotas (in-process)":
+            (frames["frame_round_10"] + present, paced_10, FPS),
+        "pause (game)": (frames["frame_paused"] + present, None, FPS // 2),
+    }
+    rows.insert(3, ("play, round 1 (in-process)", round_1[0], round_1[1], ""))
+    rows.insert(4, ("play, round 10 full quotas (in-process)", round_10[0], round_10[1], ""))
+    print()
+    print("share of one core: CPU time over wall time, from /proc/PID/stat. per frame: the "
+          "process's CPU time per frame,")
+    print("against the frame work plus presenting, in-process: back to back (the frames mode) "
+          "and within the paced loop")
+    print(f"{'state':<40} {'game':>7} {'X server':>9}   {'per frame':>9} {'back to back':>17}"
+          f" {'paced loop':>17}")
+    for name, game, xserver, note in rows:
+        line = f"{name:<40} {game * 100:6.1f}% {xserver * 100:8.1f}%"
+        if name in work_per_frame:
+            bare, paced, rate = work_per_frame[name]
+            per_frame = game / rate * 1000
+            line += f"   {per_frame:6.3f} ms {bare:6.3f} ms {per_frame / bare:5.2f} x"
+            if paced is not None:
+                line += f" {paced:6.3f} ms {per_frame / paced:5.2f} x"
+        print(line + (f"   {note}" if note else ""))
+    print("targets: idle menu and rules under 1% each for the game and the X server; play and "
+          "pause at most 1.5 x")
+    for label, result in (("round 1", round_1), ("round 10 full quotas", round_10)):
+        print(f"{label}, in-process:")
+        for line in result[2]:
+            print(line)
+    print("pacer target: median within 0.05 ms of 16.667 ms, 99th at most 0.5 ms over")
+
+
+if __name__ == "__main__":
+    main()
