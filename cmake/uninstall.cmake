@@ -3,6 +3,7 @@
 # shared with other programs, such as share/applications, stay.
 #
 #   cmake -DMANIFEST=build/install_manifest.txt -P cmake/uninstall.cmake
+cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "No install record at ${MANIFEST}: nothing was installed from this "
                       "build with `cmake --install`, or the record has been removed")
