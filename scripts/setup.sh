@@ -12,7 +12,7 @@ test=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libx11-dev libxtst-dev weston strace
   python3 python3-numpy python3-pil lame
-  dpkg-dev file fakeroot lintian man-db appstream desktop-file-utils
+  dpkg-dev file lintian man-db appstream desktop-file-utils
 )
 
 case "${1:-}" in

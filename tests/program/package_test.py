@@ -37,6 +37,24 @@ def snapshot():
     return seen
 
 
+# Indexes that the desktop's dpkg triggers write anew after any change to the directories
+# they watch; they belong to no package, and one made by our install may stay.
+TRIGGER_CACHES = ("mimeinfo.cache", "icon-theme.cache")
+
+
+def left_behind(before):
+    """What is below the watched directories now and was not before, but the triggers'
+    indexes and directories that hold nothing else."""
+    new = snapshot() - before
+
+    def cache_only(path):
+        if os.path.isdir(path) and not os.path.islink(path):
+            return all(cache_only(os.path.join(path, name)) for name in os.listdir(path))
+        return os.path.basename(path) in TRIGGER_CACHES
+
+    return sorted(path for path in new if not cache_only(path))
+
+
 def elf(path):
     with open(path, "rb") as f:
         return f.read(4) == b"\x7fELF"
@@ -135,7 +153,9 @@ class Package(unittest.TestCase):
             self.skipTest("a plumadrift package is already installed here; it is left alone")
 
         before = snapshot()
-        self.assertFalse(os.path.lexists("/usr/games/plumadrift"), "a plumadrift is in the way")
+        in_the_way = [p for p in ("/usr/games/plumadrift", "/usr/libexec/plumadrift",
+                                  "/usr/share/plumadrift") if os.path.lexists(p)]
+        self.assertEqual(in_the_way, [], "remains of an earlier install are in the way")
 
         self.addCleanup(subprocess.run, ["dpkg", "--purge", "plumadrift"],
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -160,7 +180,7 @@ class Package(unittest.TestCase):
         self.assertNotIn("installed", subprocess.run(
             ["dpkg-query", "-W", "-f=${Status}", "plumadrift"],
             capture_output=True, text=True).stdout.split())
-        self.assertEqual(sorted(snapshot() - before), [],
+        self.assertEqual(left_behind(before), [],
                          "left behind after the package was purged")
 
 
