@@ -86,8 +86,8 @@ class Package(unittest.TestCase):
             self.skipTest("lintian is not installed")
         result = subprocess.run(["lintian", "--info", "--pedantic", self.deb],
                                 capture_output=True, text=True)
-        tags = [line for line in result.stdout.splitlines() if re.match(r"[EWIPX]: ", line)]
-        problems = [tag for tag in tags if tag[0] in "EW"]
+        # Informational and pedantic tags are printed with the rest, for the log.
+        problems = [line for line in result.stdout.splitlines() if re.match(r"[EW]: ", line)]
         self.assertEqual(problems, [], result.stdout + result.stderr)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
