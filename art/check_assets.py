@@ -46,8 +46,19 @@ def sprite(name, w, h, margin=1, check_rows=True):
     return np.asarray(im)
 
 
+def desktop_icons():
+    """The desktop icons under packaging/icons/: RGBA squares at each theme
+    size that fill their tile, the 64 px one identical to the window icon."""
+    window_icon = sprite('icon.png', 64, 64)
+    for size in (48, 64, 128, 256):
+        name = os.path.join('..', 'packaging', 'icons', f'{size}x{size}.png')
+        pixels = sprite(name, size, size, margin=size // 16)
+        if size == 64:
+            need(np.array_equal(pixels, window_icon), '64x64 desktop icon is the window icon')
+
+
 def pictures():
-    sprite('icon.png', 64, 64)
+    desktop_icons()
     v = [sprite(f'vexlo/vexlo{i}.png', 20, 20) for i in (1, 2)]
     need(not np.array_equal(v[0], v[1]), 'vexlo frames differ')
     # a bird spans the full width in every frame; its wings sweep the full

@@ -1,4 +1,5 @@
-"""Regenerates every file under assets/ (pictures and sounds).
+"""Regenerates every file under assets/ (pictures and sounds) and the desktop
+icon at the icon theme's sizes under packaging/icons/.
 
     /usr/bin/python3 art/make_assets.py
 
@@ -25,6 +26,9 @@ def main():
 
     print('sprites...')
     sprites.make_all(out)
+    icons = os.path.join(os.path.dirname(HERE), 'packaging', 'icons')
+    os.makedirs(icons, exist_ok=True)
+    sprites.make_icons(icons)
     print('backgrounds...')
     backgrounds.make_all(out)
     print('sound effects...')

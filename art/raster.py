@@ -107,9 +107,12 @@ class Canvas:
         return hex_rgb(inner) * (1 - t) + hex_rgb(outer) * t
 
     # ---- output -------------------------------------------------------------
-    def image(self):
-        ss = self.ss
-        small = self.buf.reshape(self.h, ss, self.w, ss, 4).mean(axis=(1, 3))
+    def image(self, size=None):
+        """The canvas averaged down to its sprite size, or to `size` x `size`
+        pixels when given (the hi-res width must be a multiple of it)."""
+        w, h = (size, size) if size else (self.w, self.h)
+        bx, by = self.W // w, self.H // h
+        small = self.buf.reshape(h, by, w, bx, 4).mean(axis=(1, 3))
         a = small[..., 3:]
         rgb = np.where(a > 1e-6, small[..., :3] / np.maximum(a, 1e-6), 0)
         out = np.concatenate([rgb, a], axis=-1)

@@ -238,8 +238,16 @@ def balloon_image():
 # --------------------------------------------------------------------------
 # Icon: Vexlo riding the balloon on a round sky tile
 # --------------------------------------------------------------------------
-def icon_image():
-    c = Canvas(64, 64, 8)
+ICON_SIZES = (48, 64, 128, 256)
+
+
+def icon_image(size=64):
+    """The icon at `size` x `size` pixels: the 64-unit design drawn with at
+    least 8 x 8 samples per output pixel, on a canvas whose hi-res width is a
+    multiple of `size`."""
+    step = size // math.gcd(64, size)
+    ss = step * -(-8 * size // (64 * step))
+    c = Canvas(64, 64, ss)
     tile = c.field(lambda x, y: np.maximum(np.abs(x - 32) - 20, 0) ** 2
                    + np.maximum(np.abs(y - 32) - 20, 0) ** 2 < 11.5 ** 2)
     c.fill(tile, c.vgrad('#7cc8ff', '#d8f1ff', 1, 60))
@@ -247,7 +255,14 @@ def icon_image():
     c.fill(c.ellipse(50, 12, 6, 2.4) * tile, '#ffffff', 0.8)
     draw_balloon(c, 7, 26, 0.5)
     draw_vexlo(c, 20, 3, 1.2, 0)
-    return c.image()
+    return c.image(size)
+
+
+def make_icons(out_dir):
+    """The desktop icon at the icon theme's sizes, as icons/<N>x<N>.png."""
+    import os
+    for size in ICON_SIZES:
+        icon_image(size).save(os.path.join(out_dir, f'{size}x{size}.png'))
 
 
 def make_all(out_dir):

@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need, if any is missing,
-# then configures and builds the game in build/. Quick when everything is already there.
+# Installs the Debian packages that are missing: `scripts/setup.sh play` those that building
+# and running the game need, `scripts/setup.sh test` those and everything the tests, the
+# benchmarks, the asset checks and the package checks need as well.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-packages=(
+play=(
   g++ make cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-freefont-ttf
-  libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils python3
-  python3-numpy lame python3-pil libx11-dev
 )
+test=(
+  libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils libx11-dev libxtst-dev strace
+  weston libdecor-0-plugin-1-cairo libgl1-mesa-dri
+  python3 python3-numpy python3-pil lame
+  dpkg-dev file lintian man-db appstream desktop-file-utils
+)
+
+case "${1:-}" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -28,6 +41,3 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
 fi
-
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"

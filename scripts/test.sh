@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: the in-process tests on
-# SDL's dummy drivers and the tests of the built program under a virtual X server; then the
-# same suite once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing for testing, builds everything in build/, and runs the whole test
+# suite: the in-process tests on SDL's dummy drivers, the tests of the built program under a
+# virtual X server, and the checks of the install and the Debian package; then the same
+# suite once more with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh test
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$(nproc)"
 
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
