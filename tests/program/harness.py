@@ -429,8 +429,15 @@ class WaylandGame(Game):
     goes through the Xvfb to the compositor's seat."""
 
     def __init__(self, weston, cwd):
+        # Under the sanitizer build, the Wayland stack that SDL loads (Mesa's EGL, libdecor's
+        # cairo plugin and fontconfig) keeps memory to the end of the process and unwinds
+        # without frame pointers, so its reports name no caller that could be told apart from
+        # ours. Leaks are not looked for here; the X11 and in-process runs of the same code
+        # still look for them, and memory errors are caught here as everywhere.
+        asan = os.environ.get("ASAN_OPTIONS", "")
         super().__init__(weston.x, cwd, env={
-            "DISPLAY": None, "WAYLAND_DISPLAY": weston.socket, "SDL_VIDEODRIVER": "wayland"})
+            "DISPLAY": None, "WAYLAND_DISPLAY": weston.socket, "SDL_VIDEODRIVER": "wayland",
+            "ASAN_OPTIONS": (asan + ":" if asan else "") + "detect_leaks=0"})
         self.weston = weston
         self.origin = None
 
