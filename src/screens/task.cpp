@@ -32,10 +32,6 @@ void draw_task() {
     while (running) {
         draw_task_frame();
         take_events(batch);
-        if (batch.empty()) {
-            wait_for_event();
-            continue;
-        }
         for (const SDL_Event& event : batch) {
             if (is_close_request(event)) {
                 play_sound(menu_sound);
@@ -45,6 +41,9 @@ void draw_task() {
                 play_sound(menu_sound);
                 running = false;
             }
+        }
+        if (batch.empty()) {
+            wait_for_event();
         }
     }
 }

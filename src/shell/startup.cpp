@@ -90,14 +90,18 @@ static Mix_Chunk* load_sound(const std::string& name) {
     return sound;
 }
 
+// SDL's dummy and off-screen video drivers draw nowhere and invent a display of their own.
+static bool draws_into_nothing(const char* driver) {
+    return driver != nullptr &&
+           (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 // Without a display SDL falls back to a video driver that draws nowhere; the game would run
 // unseen. That counts as no display, unless such a driver was asked for by name.
 static bool draws_nowhere() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    bool invisible = driver != nullptr &&
-                     (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-    return invisible && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
+    return draws_into_nothing(driver) && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
 }
 
 static void start_media() {
@@ -134,9 +138,8 @@ static void choose_framebuffer() {
 // small to hold it. SDL's dummy and off-screen drivers invent a display size of their own,
 // so there the window keeps the game's size.
 static SDL_Rect window_rect() {
-    const char* driver = SDL_GetCurrentVideoDriver();
     SDL_Rect usable = {0, 0, 0, 0};
-    if (SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "offscreen") != 0 &&
+    if (!draws_into_nothing(SDL_GetCurrentVideoDriver()) &&
         SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         usable = {0, 0, 0, 0};
     }
