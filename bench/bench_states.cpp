@@ -1,14 +1,18 @@
 // The in-process half of the idle-cost benchmark; bench/bench_states.py runs it next to the
-// game under a private X server and prints everything together. Three modes:
+// game under a private X server and prints everything together. Five modes:
 //
 //   bench_states overshoot [samples]   how late a sleep to an absolute deadline on the
 //                                      monotonic clock wakes, for three lengths of sleep
 //   bench_states frames [passes]       CPU time of one frame of play, of a paused frame and
 //                                      of presenting, on the display in DISPLAY
+//   bench_states gaps [samples]        CPU time of drawing the sky after the thread has spun
+//                                      on the clock for 0, 1, 4 or 16.7 ms since the last one
 //   bench_states play ROUND FRAMES     frames of play at 60 per second, as the round loop
-//                                      runs them, with the round held at its start (round 1)
-//                                      or at its full quotas; prints "ready" once started up,
+//                                      runs them, with the round held at its full quotas (the
+//                                      2 clouds of round 1 in view, as the game shows them
+//                                      most of the time); prints "ready" once started up,
 //                                      then after the last frame the pacer's intervals
+//   bench_states pause FRAMES          paused frames of round 1 at 30 per second, likewise
 #include "bench_rounds.h"
 #include "bench_setup.h"
 #include "play/round.h"
@@ -90,7 +94,7 @@ static void paused_frame(const Round& round, std::vector<SDL_Event>& batch) {
 // The median of the thread's CPU time per pass, in microseconds, for each kind of pass;
 // the kinds take turns so that a change of the machine's load falls on all of them alike.
 static int frames(int passes) {
-    const Round round_1 = round_at(1, false);
+    const Round round_1 = round_at(1, true);
     const Round round_10 = round_at(10, true);
     Round round{};
     std::vector<SDL_Event> batch;
@@ -120,15 +124,42 @@ static int frames(int passes) {
     return 0;
 }
 
-static int play(int round_number, int count) {
-    const Round start = round_at(round_number, round_number > 1);
+// The sky drawn after a gap in which the thread spins on the clock and never sleeps: the
+// copy's cost then shows what the time between two frames alone does to it, with no sleep,
+// no other drawing and no presenting in between.
+static int gaps(int samples) {
+    std::printf("draw_background(sky_image) after a gap spun on the clock, CPU time, %d samples "
+                "each\n",
+                samples);
+    for (double gap_us : {0.0, 1000.0, 4000.0, 1e6 / FPS}) {
+        std::vector<double> cpu;
+        for (int i = 0; i < samples; ++i) {
+            double start = clock_us(CLOCK_MONOTONIC);
+            while (clock_us(CLOCK_MONOTONIC) - start < gap_us) {
+            }
+            double before = clock_us(CLOCK_THREAD_CPUTIME_ID);
+            draw_background(sky_image);
+            cpu.push_back(clock_us(CLOCK_THREAD_CPUTIME_ID) - before);
+        }
+        char what[40];
+        std::snprintf(what, sizeof what, "  gap of %5.1f ms", gap_us / 1000);
+        print_distribution(what, cpu, "us");
+    }
+    return 0;
+}
+
+// Frames as play_round runs them, playing or paused, at the loop's own rate for each, with
+// the main thread's CPU time split into the frame's work, presenting and the pacer's tick.
+static int paced(int round_number, bool is_paused, int count) {
+    const Round start = round_at(round_number, true);
+    int rate = is_paused ? FPS / 2 : FPS;
     Round round{};
     std::vector<SDL_Event> batch;
     std::vector<double> intervals;
     RECORD_NUMBER = 49;
     std::printf("ready\n");
     std::fflush(stdout);
-    clock_tick(FPS);
+    clock_tick(rate);
     double previous = clock_us(CLOCK_MONOTONIC);
     // The main thread's CPU time in each part of the frame, summed over all frames.
     double work_us = 0;
@@ -136,11 +167,15 @@ static int play(int round_number, int count) {
     double tick_us = 0;
     for (int frame = 0; frame < count; ++frame) {
         double before = clock_us(CLOCK_THREAD_CPUTIME_ID);
-        frame_of_play(round, start, batch);
+        if (is_paused) {
+            paused_frame(start, batch);
+        } else {
+            frame_of_play(round, start, batch);
+        }
         double drawn = clock_us(CLOCK_THREAD_CPUTIME_ID);
         present_frame();
         double presented = clock_us(CLOCK_THREAD_CPUTIME_ID);
-        clock_tick(FPS);
+        clock_tick(rate);
         double ticked = clock_us(CLOCK_THREAD_CPUTIME_ID);
         work_us += drawn - before;
         present_us += presented - drawn;
@@ -149,8 +184,8 @@ static int play(int round_number, int count) {
         intervals.push_back((now - previous) / 1000);
         previous = now;
     }
-    std::printf("pacer, clock_tick(%d), %zu intervals between tick returns, period %.3f ms\n", FPS,
-                intervals.size(), 1000.0 / FPS);
+    std::printf("pacer, clock_tick(%d), %zu intervals between tick returns, period %.3f ms\n", rate,
+                intervals.size(), 1000.0 / rate);
     print_distribution("  intervals", intervals, "ms");
     std::printf("  main thread's CPU time per frame, mean: frame work %.1f us, present %.1f us, "
                 "tick %.1f us\n",
@@ -164,17 +199,23 @@ int main(int argc, char** argv) {
         return overshoot(argc > 2 ? std::max(10, std::atoi(argv[2])) : 300);
     }
     bool is_frames = std::strcmp(mode, "frames") == 0;
-    if (!is_frames && !(std::strcmp(mode, "play") == 0 && argc > 3)) {
+    bool is_gaps = std::strcmp(mode, "gaps") == 0;
+    bool is_play = std::strcmp(mode, "play") == 0 && argc > 3;
+    bool is_pause = std::strcmp(mode, "pause") == 0 && argc > 2;
+    if (!is_frames && !is_gaps && !is_play && !is_pause) {
         std::fprintf(stderr, "usage: bench_states overshoot [samples] | frames [passes] | "
-                             "play ROUND FRAMES\n");
+                             "gaps [samples] | play ROUND FRAMES | pause FRAMES\n");
         return 2;
     }
     if (!enter_source_tree(false)) {
         return 1;
     }
     start_up();
-    int status = is_frames ? frames(argc > 2 ? std::max(10, std::atoi(argv[2])) : 300)
-                           : play(std::max(1, std::atoi(argv[2])), std::atoi(argv[3]));
+    int samples = argc > 2 ? std::max(10, std::atoi(argv[2])) : 300;
+    int status = is_frames  ? frames(samples)
+                 : is_gaps  ? gaps(samples)
+                 : is_pause ? paced(1, true, std::atoi(argv[2]))
+                            : paced(std::max(1, std::atoi(argv[2])), false, std::atoi(argv[3]));
     release_media();
     return status;
 }

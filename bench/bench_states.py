@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """What each state of the game costs: CPU time per second of wall time of the game's process
-and of the X server, read from /proc/PID/stat, next to the in-process CPU time of one frame
+and of the X server, read from /proc (each thread's schedstat, else the process's stat),
+next to the in-process CPU time of one frame
 and of presenting, and the pacer's intervals. A benchmark: it prints figures and never
 passes or fails.
 
@@ -13,7 +14,16 @@ of play, pause and a round's message screen. The game cannot be brought to a rou
 full quotas without playing it through, so a round held at round 10's full quotas (20
 clouds, 5 birds) is measured in-process instead: `bench_states play 10` runs the round
 loop's frame, presenting and pacing in the same X server, and is measured the same way
-from outside. `bench_states play 1` does the same for round 1, to compare with the game.
+from outside. `bench_states play 1` and `bench_states pause` do the same for round 1, its
+2 clouds in view as the game shows them for most of the round, and for its paused frames,
+to compare with the game.
+
+Each frame's work is measured twice: back to back (`bench_states frames`), and inside the
+paced loop, where frames come at their own rate. The second is the work as the game does
+it: `bench_states gaps` shows that drawing the sky costs about twice as much 16.7 ms after
+the last copy as right after it, even when the thread spins through the gap and never
+sleeps, since on a shared machine the 10 MB of sky and window surface leave the cache in
+that time.
 
 PLUMADRIFT_EXE, when set, names another build of the game for the rows marked (game), to
 compare before and after a change; the in-process rows always come from BUILD_DIR.
@@ -41,23 +51,51 @@ import play_test  # noqa: E402
 STATES = os.path.join(BUILD, "bench", "bench_states")
 TICKS = os.sysconf("SC_CLK_TCK")
 IDLE_SECONDS = 8.0
-BUSY_SECONDS = 5.0
+BUSY_SECONDS = 8.0
+# Round 1 lasts about 16 s if Vexlo is not moved, but its clouds may meet Vexlo after 8.
+ROUND_SECONDS = 5.0
 FPS = 60
 
 
 def cpu_seconds(pid):
-    """User plus system time of the whole process so far, all its threads."""
+    """User plus system time of the whole process so far, all its threads, in clock ticks
+    (10 ms): the fallback where the kernel keeps no per-thread run times."""
     with open(f"/proc/{pid}/stat") as stat:
         fields = stat.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
+def thread_run_times(pid):
+    """Each thread's time on a CPU so far, in seconds, from /proc/PID/task/TID/schedstat,
+    which counts in nanoseconds; None where the kernel does not keep it."""
+    times = {}
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as stat:
+                times[tid] = int(stat.read().split()[0]) / 1e9
+    except FileNotFoundError:
+        return None
+    return times
+
+
+def cpu_used(pid, seconds_before, run_times_before):
+    """CPU time the process used since the readings before: summed over its threads at
+    nanosecond grain where the kernel keeps it (a thread started in between counts whole),
+    else from its clock ticks."""
+    run_times = thread_run_times(pid)
+    if run_times is None or run_times_before is None:
+        return cpu_seconds(pid) - seconds_before
+    return sum(time - run_times_before.get(tid, 0.0) for tid, time in run_times.items())
+
+
 def measure(pid, x_pid, seconds):
     """Share of one core used by the process and by the X server over `seconds`."""
-    game, x, start = cpu_seconds(pid), cpu_seconds(x_pid), time.monotonic()
+    before = [(cpu_seconds(p), thread_run_times(p)) for p in (pid, x_pid)]
+    start = time.monotonic()
     time.sleep(seconds)
-    game2, x2, wall = cpu_seconds(pid), cpu_seconds(x_pid), time.monotonic() - start
-    return (game2 - game) / wall, (x2 - x) / wall
+    used = [cpu_used(p, *readings) for p, readings in zip((pid, x_pid), before)]
+    wall = time.monotonic() - start
+    return used[0] / wall, used[1] / wall
 
 
 def paused(image):
@@ -84,7 +122,7 @@ def run_game(x, work):
         game.key("1")
         game.wait_screen(play_test.playing, "round 1")
         time.sleep(0.5)
-        share = measure(game.process.pid, x.process.pid, BUSY_SECONDS)
+        share = measure(game.process.pid, x.process.pid, ROUND_SECONDS)
         note = "" if play_test.playing(game.shot()) else "THE ROUND ENDED WHILE MEASURED"
         rows.append(("play, round 1 (game)", *share, note))
         game.key("Escape")
@@ -108,10 +146,11 @@ def run_states(x, *args):
                           capture_output=True, text=True, check=True).stdout.splitlines()
 
 
-def run_paced_round(x, round_number):
-    """Paced play in-process; returns (game share, X share, pacer lines)."""
-    frames = int((BUSY_SECONDS + 3) * FPS)
-    process = subprocess.Popen([STATES, "play", str(round_number), str(frames)],
+def run_paced(x, *args, rate=FPS):
+    """Paced play or pause in-process (`bench_states play ROUND` or `bench_states pause`);
+    returns (game share, X share, pacer lines)."""
+    frames = int((BUSY_SECONDS + 3) * rate)
+    process = subprocess.Popen([STATES, *args, str(frames)],
                                env=dict(x.env, SDL_AUDIODRIVER="dummy"),
                                stdout=subprocess.PIPE, text=True)
     assert process.stdout.readline().strip() == "ready"
@@ -152,27 +191,33 @@ def main():
                 print(line)
         for name, ms in frames.items():
             print(f"  {name:<16} {ms * 1000:8.1f} us")
+        for line in run_states(x, "gaps", "300"):
+            print(line)
         rows = run_game(x, work)
-        round_1 = run_paced_round(x, 1)
-        round_10 = run_paced_round(x, 10)
+        round_1 = run_paced(x, "play", "1")
+        round_10 = run_paced(x, "play", "10")
+        pause = run_paced(x, "pause", rate=FPS // 2)
     finally:
         x.close()
         shutil.rmtree(work, ignore_errors=True)
 
     present = frames["present"]
     paced_1, paced_10 = paced_work(round_1[2]), paced_work(round_10[2])
+    paced_pause = paced_work(pause[2])
     work_per_frame = {
         "play, round 1 (game)": (frames["frame_round_1"] + present, paced_1, FPS),
         "play, round 1 (in-process)": (frames["frame_round_1"] + present, paced_1, FPS),
         "play, round 10 full quotas (in-process)":
             (frames["frame_round_10"] + present, paced_10, FPS),
-        "pause (game)": (frames["frame_paused"] + present, None, FPS // 2),
+        "pause (game)": (frames["frame_paused"] + present, paced_pause, FPS // 2),
+        "pause (in-process)": (frames["frame_paused"] + present, paced_pause, FPS // 2),
     }
     rows.insert(3, ("play, round 1 (in-process)", round_1[0], round_1[1], ""))
     rows.insert(4, ("play, round 10 full quotas (in-process)", round_10[0], round_10[1], ""))
+    rows.insert(6, ("pause (in-process)", pause[0], pause[1], ""))
     print()
-    print("share of one core: CPU time over wall time, from /proc/PID/stat. per frame: the "
-          "process's CPU time per frame,")
+    print("share of one core: CPU time over wall time, from /proc (threads' schedstat). per "
+          "frame: the process's CPU time per frame,")
     print("against the frame work plus presenting, in-process: back to back (the frames mode) "
           "and within the paced loop")
     print(f"{'state':<40} {'game':>7} {'X server':>9}   {'per frame':>9} {'back to back':>17}"
@@ -187,8 +232,11 @@ def main():
                 line += f" {paced:6.3f} ms {per_frame / paced:5.2f} x"
         print(line + (f"   {note}" if note else ""))
     print("targets: idle menu and rules under 1% each for the game and the X server; play and "
-          "pause at most 1.5 x")
-    for label, result in (("round 1", round_1), ("round 10 full quotas", round_10)):
+          "pause at most 1.5 x the frame work")
+    print("plus presenting of frames at their own rate (paced loop); back to back, the same "
+          "work finds the sky still in cache")
+    for label, result in (("round 1", round_1), ("round 10 full quotas", round_10),
+                          ("pause", pause)):
         print(f"{label}, in-process:")
         for line in result[2]:
             print(line)

@@ -1,20 +1,34 @@
 #include "shell/clock.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <time.h>
 
-// How long before the mark the sleep is asked to end; the rest is spun on the clock. On this
-// machine (a 2-core VM, kvm-clock, the default 50 us timer slack) a sleep to an absolute
-// deadline wakes 0.09 to 0.13 ms late at the median and 0.11 to 0.3 ms late at the 90th
-// percentile (`bench_states overshoot`, measured while the machine was busy); the longer
-// delays beyond come from other work holding both cores, and no spin short of the whole
-// frame would cover them. With a margin of 0.1 ms the median frame ended 0.03 ms late; with
-// 0.15 ms it ends on the mark, and the spin is what is left of the 0.15 ms after the
-// overshoot, about 0.05 ms a frame.
-static constexpr int64_t spin_margin_ns = 150'000;
+// How long before the mark the sleep is asked to end; the rest is spun on the clock. A
+// sleep to an absolute deadline wakes late by an amount that depends on the machine: on a
+// desktop about 0.06 ms (the kernel's 50 us timer slack and the wake-up itself), on the
+// 2-core VM this game is built on 0.09 to 0.18 ms at the median and 0.16 to 0.21 ms at the
+// 90th percentile, from one run to another (`bench_states overshoot`). A margin fixed at one
+// machine's figure spins for nothing on another, or lets most frames end late, so the
+// margin follows this machine's own wakes: it starts at 0.15 ms, the median measured on the
+// VM, and settles where one sleep in four overshoots it. Then three frames in four end on
+// the mark and the late ones by little, the spin is about what separates a typical wake
+// from a late one, and a spell of late wakes raises it within a few frames. Settling where
+// one in ten overshoots held the 90th percentile of the intervals on the mark too, but
+// spun about 0.03 ms a frame longer on the VM.
+static int64_t spin_margin_ns = 150'000;
 
 static int64_t last_tick_ns = 0;
+
+int64_t next_spin_margin(int64_t margin_ns, bool woke_late) {
+    // Three steps up for a late wake against one down for a wake in time: the margin stands
+    // still where one wake in four is late.
+    constexpr int64_t step_ns = 2'000;
+    margin_ns += woke_late ? 3 * step_ns : -step_ns;
+    // Never less than a wake-up can take; never a spin that would cost a busy machine more
+    // than a few percent of a core.
+    return std::clamp<int64_t>(margin_ns, 20'000, 1'000'000);
+}
 
 static int64_t monotonic_ns() {
     timespec now;
@@ -33,10 +47,12 @@ void clock_tick(int rate) {
             timespec deadline = {time_t(wake / 1'000'000'000), long(wake % 1'000'000'000)};
             while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
             }
-        }
-        do {
             now = monotonic_ns();
-        } while (now < due);
+            spin_margin_ns = next_spin_margin(spin_margin_ns, now > due);
+        }
+        while (now < due) {
+            now = monotonic_ns();
+        }
     }
     last_tick_ns = now;
 }
