@@ -5,9 +5,9 @@
 #include <time.h>
 
 // How long before the mark the sleep is asked to end; the rest is spun on the clock. A
-// sleep to an absolute deadline wakes late by an amount that depends on the machine: on a
-// desktop about 0.06 ms (the kernel's 50 us timer slack and the wake-up itself), on the
-// 2-core VM this game is built on 0.09 to 0.18 ms at the median and 0.16 to 0.21 ms at the
+// sleep to an absolute deadline wakes late by an amount that depends on the machine: the
+// kernel's timer slack (50 us by default) and the wake-up itself, which on the 2-core VM
+// this game is built on come to 0.09 to 0.18 ms at the median and 0.16 to 0.21 ms at the
 // 90th percentile, from one run to another (`bench_states overshoot`). A margin fixed at one
 // machine's figure spins for nothing on another, or lets most frames end late, so the
 // margin follows this machine's own wakes: it starts at 0.15 ms, the median measured on the
@@ -15,7 +15,7 @@
 // the mark and the late ones by little, the spin is about what separates a typical wake
 // from a late one, and a spell of late wakes raises it within a few frames. Settling where
 // one in ten overshoots held the 90th percentile of the intervals on the mark too, but
-// spun about 0.03 ms a frame longer on the VM.
+// spun about 0.01 to 0.02 ms a frame longer on the VM.
 static int64_t spin_margin_ns = 150'000;
 
 static int64_t last_tick_ns = 0;
