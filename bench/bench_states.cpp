@@ -80,13 +80,14 @@ static void frame_of_play(Round& round, const Round& start, std::vector<SDL_Even
     draw_world(round);
 }
 
-// A paused frame as play_round runs it, short of presenting and pacing.
-static void paused_frame(const Round& round, std::vector<SDL_Event>& batch) {
-    Round held = round;
+// A paused frame as play_round runs it, short of presenting and pacing; like a frame of
+// play, it starts again from the same state, whose lists the top-ups would otherwise fill.
+static void paused_frame(Round& round, const Round& start, std::vector<SDL_Event>& batch) {
+    round = start;
     draw_background(sky_image);
-    draw_hud(held.round_number);
-    top_up_obstacles(held, random_numbers);
-    top_up_birds(held, random_numbers);
+    draw_hud(round.round_number);
+    top_up_obstacles(round, random_numbers);
+    top_up_birds(round, random_numbers);
     take_events(batch);
     draw_paused_frame();
 }
@@ -107,7 +108,7 @@ static int frames(int passes) {
             } else if (kind == 1) {
                 frame_of_play(round, round_10, batch);
             } else if (kind == 2) {
-                paused_frame(round_1, batch);
+                paused_frame(round, round_1, batch);
             } else {
                 present_frame();
             }
@@ -168,7 +169,7 @@ static int paced(int round_number, bool is_paused, int count) {
     for (int frame = 0; frame < count; ++frame) {
         double before = clock_us(CLOCK_THREAD_CPUTIME_ID);
         if (is_paused) {
-            paused_frame(start, batch);
+            paused_frame(round, start, batch);
         } else {
             frame_of_play(round, start, batch);
         }

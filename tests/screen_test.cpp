@@ -2,8 +2,8 @@
 // back into the game's coordinates.
 #include "shell/screen.h"
 #include "shell/settings.h"
+#include "support/frames.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,15 +87,6 @@ class Scaled : public testing::Test {
         screen = game_screen;
     }
 };
-
-SDL_Color pixel_at(SDL_Surface* surface, int x, int y) {
-    Uint32 pixel = 0;
-    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-    std::memcpy(&pixel, row + x * 4, 4);
-    SDL_Color color{};
-    SDL_GetRGB(pixel, surface->format, &color.r, &color.g, &color.b);
-    return color;
-}
 
 TEST_F(Scaled, AWindowOfTheGamesSizeIsDrawnIntoDirectly) {
     open(WIDTH, HEIGHT);
