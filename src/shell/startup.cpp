@@ -6,6 +6,7 @@
 #include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
+#include "shell/x11_errors.h"
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_mixer.h>
@@ -105,6 +106,7 @@ static bool draws_nowhere() {
 }
 
 static void start_media() {
+    forgive_late_wakeups();
     SDL_Init(0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         video_error = SDL_GetError();
