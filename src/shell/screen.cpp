@@ -1,5 +1,6 @@
 #include "shell/screen.h"
 
+#include "shell/display.h"
 #include "shell/settings.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ void present_frame() {
     if (scaled_into != nullptr) {
         SDL_SoftStretchLinear(screen, nullptr, scaled_into, nullptr);
     }
-    SDL_UpdateWindowSurface(window);
+    update_window(window);
 }
 
 // Where the edge from p to q crosses the row centre y + 0.5, or nothing if it does not.

@@ -15,6 +15,8 @@ extern HeldKeys held;
 extern SDL_Point pointer;
 // Every rate the pacer was asked for, one entry per tick: one per presented frame of play.
 extern std::vector<int> ticks;
+// How many frames were shown in the window, by any screen.
+extern int presents;
 // Called at each tick, after it is recorded; may push events or change the held keys.
 extern std::function<void(int tick)> on_tick;
 // Called when a screen waits on an empty queue (wait_events or wait_for_event); it must push
@@ -22,7 +24,8 @@ extern std::function<void(int tick)> on_tick;
 // may end it by throwing from here.
 extern std::function<void()> on_wait;
 
-// Puts everything back: no keys, pointer at (0, 0), no ticks, no callbacks, empty queue.
+// Puts everything back: no keys, pointer at (0, 0), no ticks or presents, no callbacks, empty
+// queue.
 void reset();
 
 void push_key(SDL_Keycode key);

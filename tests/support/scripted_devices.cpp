@@ -2,6 +2,7 @@
 #include "support/script.h"
 
 #include "shell/clock.h"
+#include "shell/display.h"
 #include "shell/events.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@ namespace script {
 HeldKeys held{false, false};
 SDL_Point pointer{0, 0};
 std::vector<int> ticks;
+int presents = 0;
 std::function<void(int tick)> on_tick;
 std::function<void()> on_wait;
 
@@ -19,6 +21,7 @@ void reset() {
     held = {false, false};
     pointer = {0, 0};
     ticks.clear();
+    presents = 0;
     on_tick = nullptr;
     on_wait = nullptr;
     SDL_PumpEvents();
@@ -109,4 +112,9 @@ void clock_tick(int rate) {
     if (script::on_tick) {
         script::on_tick(int(script::ticks.size()));
     }
+}
+
+bool update_window(SDL_Window* window) {
+    ++script::presents;
+    return SDL_UpdateWindowSurface(window) == 0;
 }
