@@ -45,6 +45,9 @@ void handle_play_events(const std::vector<SDL_Event>& batch) {
         } else if (is_key_press(event) && IS_PAUSED) {
             IS_PAUSED = false;
             play_sound(menu_sound);
+        } else if (is_focus_loss(event) && !IS_PAUSED) {
+            // The player is elsewhere: the round waits for them, silently.
+            IS_PAUSED = true;
         }
     }
 }
@@ -128,9 +131,10 @@ void game_loop() {
     }
 }
 
-// Drawn once; then the wait sleeps on the event queue. The press that dismisses the screen
-// ends it at once, and the events taken with it that come after it are dropped, except that
-// a close request among them still ends the game.
+// Drawn once; then the wait sleeps on the event queue, and shows the same picture again
+// whenever the window was uncovered, restored or resized. The press that dismisses the
+// screen ends it at once, and the events taken with it that come after it are dropped,
+// except that a close request among them still ends the game.
 void draw_message(const std::string& text, const std::string& subtext, SDL_Surface* screen_image,
                   SDL_Color color) {
     draw_background(screen_image);
@@ -140,6 +144,7 @@ void draw_message(const std::string& text, const std::string& subtext, SDL_Surfa
     std::vector<SDL_Event> batch;
     take_events(batch);
     for (;;) {
+        bool show_again = false;
         for (const SDL_Event& event : batch) {
             if (is_close_request(event)) {
                 quit_game();
@@ -150,6 +155,10 @@ void draw_message(const std::string& text, const std::string& subtext, SDL_Surfa
                 }
                 return;
             }
+            show_again = show_again || is_window_change(event);
+        }
+        if (show_again) {
+            present_frame();
         }
         wait_events(batch);
     }

@@ -1,6 +1,21 @@
 #include "shell/events.h"
 
+#include "shell/screen.h"
+
 #include <algorithm>
+
+static bool is_fullscreen_chord(const SDL_Event& event) {
+    SDL_Keycode key = event.key.keysym.sym;
+    return event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+           (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) &&
+                                (event.key.keysym.mod & KMOD_ALT) != 0));
+}
+
+static bool is_window_command(const SDL_Event& event) {
+    SDL_Keycode key = event.key.keysym.sym;
+    return event.type == SDL_KEYDOWN &&
+           (is_fullscreen_chord(event) || key == SDLK_LALT || key == SDLK_RALT);
+}
 
 void take_events(std::vector<SDL_Event>& batch) {
     batch.clear();
@@ -10,8 +25,13 @@ void take_events(std::vector<SDL_Event>& batch) {
     while ((taken = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
         batch.insert(batch.end(), chunk, chunk + taken);
     }
+    for (const SDL_Event& event : batch) {
+        if (is_fullscreen_chord(event)) {
+            toggle_fullscreen();
+        }
+    }
     std::erase_if(batch, [](const SDL_Event& event) {
-        return event.type == SDL_KEYDOWN && event.key.repeat != 0;
+        return (event.type == SDL_KEYDOWN && event.key.repeat != 0) || is_window_command(event);
     });
 }
 

@@ -6,6 +6,8 @@
 
 // Takes every pending event, oldest first, and empties the queue. Key presses that the
 // media layer repeats while a key is held are dropped: one physical press is one press.
+// F11 and Alt+Enter switch the window to fullscreen and back right here, in every screen;
+// they, and every press of Alt, which begins the desktop's own chords, reach no screen.
 void take_events(std::vector<SDL_Event>& batch);
 
 inline bool is_close_request(const SDL_Event& event) {
@@ -23,4 +25,20 @@ inline bool is_key_press(const SDL_Event& event, SDL_Keycode key) {
 }
 inline bool is_button_press(const SDL_Event& event) {
     return event.type == SDL_MOUSEBUTTONDOWN;
+}
+// The window was uncovered, restored or given another size: what it shows must be shown
+// again.
+inline bool is_window_change(const SDL_Event& event) {
+    if (event.type != SDL_WINDOWEVENT) {
+        return false;
+    }
+    Uint8 what = event.window.event;
+    return what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
+           what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SHOWN ||
+           what == SDL_WINDOWEVENT_MAXIMIZED;
+}
+// The window lost the keyboard: another window took it, or the window was minimized.
+inline bool is_focus_loss(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                             event.window.event == SDL_WINDOWEVENT_MINIMIZED);
 }

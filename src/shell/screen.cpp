@@ -10,9 +10,15 @@
 SDL_Window* window = nullptr;
 SDL_Surface* screen = nullptr;
 
-// The window's own surface when `screen` is the game's own, scaled into it on presenting;
-// nullptr when the game draws straight into the window.
-static SDL_Surface* scaled_into = nullptr;
+// The window's surface as last taken from SDL. When it is `screen`, the game draws straight
+// into the window; otherwise presenting scales `screen` into `picture`, a rectangle of it.
+static SDL_Surface* window_surface = nullptr;
+static SDL_Rect picture = {0, 0, WIDTH, HEIGHT};
+// The window stays hidden until its first frame is ready to be shown in it.
+static bool window_shown = false;
+// The size the window opened with, to which it comes back from fullscreen.
+static int opened_width = 0;
+static int opened_height = 0;
 
 SDL_Rect window_place(SDL_Rect usable) {
     int room_below_title = usable.h - TITLE_BAR_ROOM;
@@ -28,32 +34,90 @@ SDL_Rect window_place(SDL_Rect usable) {
     return {usable.x + (usable.w - w) / 2, usable.y + (room_below_title - h) / 2, w, h};
 }
 
-SDL_Point game_point(SDL_Point in_window, int window_width, int window_height) {
-    return {int(std::floor((in_window.x + 0.5) * WIDTH / window_width)),
-            int(std::floor((in_window.y + 0.5) * HEIGHT / window_height))};
+SDL_Rect picture_place(int window_width, int window_height) {
+    int w = window_width;
+    int h = window_width * HEIGHT / WIDTH;
+    if (h > window_height) {
+        h = window_height;
+        w = window_height * WIDTH / HEIGHT;
+    }
+    return {(window_width - w) / 2, (window_height - h) / 2, w, h};
 }
 
-bool set_up_screen() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (surface == nullptr) {
+SDL_Point game_point(SDL_Point in_window, int window_width, int window_height) {
+    SDL_Rect place = picture_place(window_width, window_height);
+    if (!SDL_PointInRect(&in_window, &place)) {
+        return {-1, -1};
+    }
+    return {int(std::floor((in_window.x - place.x + 0.5) * WIDTH / place.w)),
+            int(std::floor((in_window.y - place.y + 0.5) * HEIGHT / place.h))};
+}
+
+// A surface of the game's size in the given format, copied plainly: no blending.
+static SDL_Surface* game_sized_surface(Uint32 format) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, format);
+    if (surface != nullptr) {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+    }
+    return surface;
+}
+
+// Takes the window's surface anew, as SDL wants after every change of the window's size,
+// and puts `screen` where frames are drawn for that size. The picture on `screen` is kept,
+// so that a screen which is waiting can show it again. When `screen` was the window's old
+// surface, which SDL frees as it hands out the new one, it is first copied to a surface of
+// the game's own.
+static bool fit_screen() {
+    SDL_Surface* kept = screen;
+    if (screen != nullptr && screen == window_surface) {
+        kept = game_sized_surface(screen->format->format);
+        if (kept == nullptr) {
+            return false;
+        }
+        SDL_BlitSurface(screen, nullptr, kept, nullptr);
+    }
+    screen = kept;
+    window_surface = SDL_GetWindowSurface(window);
+    if (window_surface == nullptr) {
         return false;
     }
-    if (surface->w == WIDTH && surface->h == HEIGHT) {
-        screen = surface;
+    if (window_surface->w == WIDTH && window_surface->h == HEIGHT) {
+        if (kept != nullptr) {
+            SDL_BlitSurface(kept, nullptr, window_surface, nullptr);
+            SDL_FreeSurface(kept);
+        }
+        screen = window_surface;
+        picture = {0, 0, WIDTH, HEIGHT};
         return true;
     }
-    screen = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, surface->format->format);
     if (screen == nullptr) {
-        return false;
+        screen = game_sized_surface(window_surface->format->format);
+        if (screen == nullptr) {
+            return false;
+        }
     }
-    scaled_into = surface;
+    picture = picture_place(window_surface->w, window_surface->h);
+    SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0));
     return true;
 }
 
-SDL_Point pointer_in_game(SDL_Point in_window) {
-    if (scaled_into == nullptr) {
-        return in_window;
+bool set_up_screen() {
+    SDL_GetWindowSize(window, &opened_width, &opened_height);
+    return fit_screen();
+}
+
+// Desktop fullscreen keeps the display's mode and gives the window the whole of it, so the
+// switch is quick and the desktop stays as it was.
+void toggle_fullscreen() {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, opened_width, opened_height);
+    } else {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+}
+
+SDL_Point pointer_in_game(SDL_Point in_window) {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window, &w, &h);
@@ -61,11 +125,12 @@ SDL_Point pointer_in_game(SDL_Point in_window) {
 }
 
 void close_window() {
-    if (scaled_into != nullptr) {
+    if (screen != window_surface) {
         SDL_FreeSurface(screen);
-        scaled_into = nullptr;
     }
     screen = nullptr;
+    window_surface = nullptr;
+    window_shown = false;
     if (window != nullptr) {
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -96,13 +161,34 @@ void draw_background(SDL_Surface* background) {
 }
 
 // Bilinear scaling keeps the text readable in a smaller window (three quarters of the
-// game's size on a 768-row screen); the game's surface has the window's pixel format, as
-// SDL's linear stretch needs.
-void present_frame() {
-    if (scaled_into != nullptr) {
-        SDL_SoftStretchLinear(screen, nullptr, scaled_into, nullptr);
+// game's size on a 768-row screen) and smooth in a larger one; the game's surface has the
+// window's pixel format, as SDL's linear stretch needs.
+static bool show_on_window() {
+    if (screen != window_surface) {
+        SDL_SoftStretchLinear(screen, nullptr, window_surface, &picture);
     }
-    update_window(window);
+    return update_window(window);
+}
+
+// The window's size may have changed since the last frame: the desktop made it fullscreen,
+// tiled or resized it. Then the window's surface is taken anew before the frame is shown,
+// and if SDL still finds it out of date, once more.
+void present_frame() {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (window_surface == nullptr || w != window_surface->w || h != window_surface->h) {
+        if (!fit_screen()) {
+            return;
+        }
+    }
+    if (!window_shown) {
+        SDL_ShowWindow(window);
+        window_shown = true;
+    }
+    if (!show_on_window() && fit_screen()) {
+        show_on_window();
+    }
 }
 
 // Where the edge from p to q crosses the row centre y + 0.5, or nothing if it does not.

@@ -1,9 +1,10 @@
 // The window, its drawing surface and the few drawing operations every screen uses.
 //
 // Every screen draws on `screen` in the game's own WIDTH x HEIGHT coordinates. When the
-// window has that size, `screen` is the window's own surface. When the display is too small
-// and the window opens smaller, `screen` is a surface of the game's size in the window's
-// pixel format, and presenting scales it down into the window.
+// window has that size, `screen` is the window's own surface. When it has any other size (a
+// display too small for the game, fullscreen, a window manager's resize), `screen` is a
+// surface of the game's size in the window's pixel format, and presenting scales it into
+// the largest 4:3 rectangle that fits in the window, centred between black bars.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -21,14 +22,20 @@ inline constexpr int TITLE_BAR_ROOM = 40;
 // SDL_WINDOWPOS_UNDEFINED, as on every display big enough. Otherwise the largest size of the
 // same 4:3 shape that fits, centred across the area and, with its title bar, down it.
 SDL_Rect window_place(SDL_Rect usable);
-// The game point under a point of a window of the given size that shows the whole
-// WIDTH x HEIGHT picture scaled: the game pixel whose area holds the window pixel's centre.
+// Where a window of the given size shows the game's picture: the largest rectangle of the
+// game's 4:3 shape that fits, centred.
+SDL_Rect picture_place(int window_width, int window_height);
+// The game point under a point of a window of the given size: the game pixel whose area
+// holds the window pixel's centre, or (-1, -1) over the black bars beside the picture.
 SDL_Point game_point(SDL_Point in_window, int window_width, int window_height);
 
 // Sets `screen` for the open `window`: its own surface when it is WIDTH x HEIGHT, else one
 // of the game's size that present_frame scales into it. False, with SDL's error (which may
-// be empty), when the window's surface cannot be had.
+// be empty), when the window's surface cannot be had. Presenting does the same again
+// whenever the window's size has changed.
 bool set_up_screen();
+// Switches the window to desktop fullscreen, or back to the size it opened with.
+void toggle_fullscreen();
 // A pointer position read in the window, in the game's coordinates.
 SDL_Point pointer_in_game(SDL_Point in_window);
 // Closes the window and frees the game's own surface if there was one.
@@ -39,8 +46,9 @@ void draw_image(SDL_Surface* image, int x, int y);
 // Copies a full-window background, prepared at start-up in the window's own format, onto
 // `screen`: a plain copy of its rows.
 void draw_background(SDL_Surface* background);
-// Shows everything drawn on `screen` in the window, all at once, scaled when the window is
-// smaller than the game.
+// Shows everything drawn on `screen` in the window, all at once, scaled when the window has
+// another size than the game. The first frame presented shows the window, which start-up
+// leaves hidden, so that it never appears empty.
 void present_frame();
 // Fills the triangle with the given corners on `screen`, in one opaque colour.
 void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color);

@@ -136,20 +136,31 @@ static void choose_framebuffer() {
     }
 }
 
+// Rows kept free for a desktop's panel above the title bar where the video driver cannot
+// tell the panel's place: weston's panel is 32 rows high, those of larger desktops up to 40.
+static constexpr int PANEL_ROOM = 40;
+
 // Where the window opens and how large: smaller than the game only on a real display too
 // small to hold it. SDL's dummy and off-screen drivers invent a display size of their own,
-// so there the window keeps the game's size.
+// so there the window keeps the game's size. Under Wayland SDL reports the whole output as
+// usable, panels and all, so there room is kept for a panel too.
 static SDL_Rect window_rect() {
+    const char* driver = SDL_GetCurrentVideoDriver();
     SDL_Rect usable = {0, 0, 0, 0};
-    if (!draws_into_nothing(SDL_GetCurrentVideoDriver()) &&
-        SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        usable = {0, 0, 0, 0};
+    if (draws_into_nothing(driver) || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return window_place({0, 0, 0, 0});
+    }
+    SDL_Rect whole = {0, 0, 0, 0};
+    if (SDL_strcmp(driver, "wayland") == 0 && SDL_GetDisplayBounds(0, &whole) == 0 &&
+        SDL_RectEquals(&whole, &usable)) {
+        usable.y += PANEL_ROOM;
+        usable.h -= PANEL_ROOM;
     }
     return window_place(usable);
 }
 
-// The window is made hidden and shown only once its icon, caption and drawing surface are
-// set, so that it carries them from its first appearance.
+// The window is made hidden, with its icon, caption and drawing surface set so that it
+// carries them from its first appearance; it shows with the main menu's first frame.
 static void open_window() {
     if (!video_error.empty()) {
         fail("cannot open the window (no display)", video_error);
@@ -169,7 +180,6 @@ static void open_window() {
                  ")",
              reason.empty() ? "SDL gave no surface and no reason" : reason);
     }
-    SDL_ShowWindow(window);
 }
 
 static void start_soundtrack() {
