@@ -1,10 +1,13 @@
-// The window's size on displays of every size, the scaled present and the pointer mapped
-// back into the game's coordinates.
+// The window's size on displays of every size, the scaled present into windows of any size
+// and the pointer mapped back into the game's coordinates.
+#include "shell/input.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
 #include "support/frames.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,25 @@ TEST(WindowPlace, TheGamesSizeWhereItFitsElseTheLargest4By3BelowATitleBar) {
     }
 }
 
+TEST(PicturePlace, TheLargest4By3RectangleCentredInTheWindow) {
+    struct Case {
+        int width, height;
+        SDL_Rect expected;
+    };
+    const Case cases[] = {
+        {WIDTH, HEIGHT, {0, 0, WIDTH, HEIGHT}}, {1600, 1200, {0, 0, 1600, 1200}},
+        {1920, 1080, {240, 0, 1440, 1080}},     {1000, 750, {0, 0, 1000, 750}},
+        {1000, 1000, {0, 125, 1000, 750}},      {1366, 768, {171, 0, 1024, 768}},
+        {1281, 960, {0, 0, WIDTH, HEIGHT}},     {1279, 960, {1, 1, 1276, 957}},
+    };
+    for (const Case& c : cases) {
+        SDL_Rect got = picture_place(c.width, c.height);
+        EXPECT_TRUE(SDL_RectEquals(&got, &c.expected))
+            << c.width << "x" << c.height << ": got " << got.x << "," << got.y << " " << got.w
+            << "x" << got.h;
+    }
+}
+
 TEST(GamePoint, WindowPixelsMapToTheGamePixelUnderTheirCentre) {
     struct Case {
         SDL_Point in_window;
@@ -60,6 +82,20 @@ TEST(GamePoint, WindowPixelsMapToTheGamePixelUnderTheirCentre) {
         {{484, 427}, 968, 726, {640, 565}},
         // Half size: both game pixels under a window pixel, the centre picks the second.
         {{10, 10}, 640, 480, {21, 21}},
+        // A wide fullscreen: the picture from column 240 to 1679, black bars beside it.
+        {{239, 500}, 1920, 1080, {-1, -1}},
+        {{240, 0}, 1920, 1080, {0, 0}},
+        {{960, 540}, 1920, 1080, {640, 480}},
+        {{1679, 1079}, 1920, 1080, {1279, 959}},
+        {{1680, 10}, 1920, 1080, {-1, -1}},
+        // A tall window: bars above and below.
+        {{500, 124}, 1000, 1000, {-1, -1}},
+        {{500, 125}, 1000, 1000, {640, 0}},
+        {{999, 874}, 1000, 1000, {1279, 959}},
+        {{500, 875}, 1000, 1000, {-1, -1}},
+        // Scaled up.
+        {{1599, 1199}, 1600, 1200, {1279, 959}},
+        {{800, 600}, 1600, 1200, {640, 480}},
     };
     for (const Case& c : cases) {
         SDL_Point got = game_point(c.in_window, c.width, c.height);
@@ -86,6 +122,29 @@ class Scaled : public testing::Test {
         window = game_window;
         screen = game_screen;
     }
+
+    // The game's test picture: white, a red left half and a blue bottom-right quarter.
+    void draw_halves() {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
+        SDL_Rect left = {0, 0, WIDTH / 2, HEIGHT};
+        SDL_FillRect(screen, &left, SDL_MapRGB(screen->format, 255, 0, 0));
+        SDL_Rect corner = {WIDTH / 2, HEIGHT / 2, WIDTH / 2, HEIGHT / 2};
+        SDL_FillRect(screen, &corner, SDL_MapRGB(screen->format, 0, 0, 255));
+    }
+
+    struct Probe {
+        int x, y;
+        Uint8 r, g, b;
+    };
+    void expect_window_shows(const std::vector<Probe>& probes) {
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        for (const Probe& p : probes) {
+            SDL_Color seen = pixel_at(shown, p.x, p.y);
+            EXPECT_TRUE(seen.r == p.r && seen.g == p.g && seen.b == p.b)
+                << "window pixel " << p.x << "," << p.y << " of " << shown->w << "x" << shown->h
+                << " is " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b);
+        }
+    }
 };
 
 TEST_F(Scaled, AWindowOfTheGamesSizeIsDrawnIntoDirectly) {
@@ -106,30 +165,96 @@ TEST_F(Scaled, TheWholeFrameIsScaledIntoASmallerWindow) {
     EXPECT_EQ(screen->h, HEIGHT);
     EXPECT_EQ(screen->format->format, shown->format->format);
 
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
-    SDL_Rect left = {0, 0, WIDTH / 2, HEIGHT};
-    SDL_FillRect(screen, &left, SDL_MapRGB(screen->format, 255, 0, 0));
-    SDL_Rect corner = {WIDTH / 2, HEIGHT / 2, WIDTH / 2, HEIGHT / 2};
-    SDL_FillRect(screen, &corner, SDL_MapRGB(screen->format, 0, 0, 255));
+    draw_halves();
     present_frame();
-
-    struct Probe {
-        int x, y;
-        Uint8 r, g, b;
-    };
-    const Probe probes[] = {
-        {0, 0, 255, 0, 0},       {480, 725, 255, 0, 0}, {490, 10, 255, 255, 255},
-        {967, 0, 255, 255, 255}, {490, 370, 0, 0, 255}, {967, 725, 0, 0, 255},
-    };
-    for (const Probe& p : probes) {
-        SDL_Color seen = pixel_at(shown, p.x, p.y);
-        EXPECT_TRUE(seen.r == p.r && seen.g == p.g && seen.b == p.b)
-            << "window pixel " << p.x << "," << p.y << " is " << int(seen.r) << "," << int(seen.g)
-            << "," << int(seen.b);
-    }
+    expect_window_shows({{0, 0, 255, 0, 0},
+                         {480, 725, 255, 0, 0},
+                         {490, 10, 255, 255, 255},
+                         {967, 0, 255, 255, 255},
+                         {490, 370, 0, 0, 255},
+                         {967, 725, 0, 0, 255}});
     // The pointer over the window's bottom-right pixel is at the game's.
     SDL_Point mapped = pointer_in_game({967, 725});
     EXPECT_TRUE(mapped.x == WIDTH - 1 && mapped.y == HEIGHT - 1) << mapped.x << "," << mapped.y;
+}
+
+// The desktop changes the window's size under a picture that is not drawn again (a waiting
+// message screen): presenting takes the window's new surface and shows the same picture,
+// scaled between black bars, and back at the game's size, unscaled again.
+TEST_F(Scaled, AResizedWindowShowsThePictureItHadScaledBetweenBlackBars) {
+    open(WIDTH, HEIGHT);
+    draw_halves();
+    present_frame();
+
+    SDL_SetWindowSize(window, 1920, 1080);
+    present_frame();
+    ASSERT_EQ(SDL_GetWindowSurface(window)->w, 1920);
+    expect_window_shows({{0, 0, 0, 0, 0},
+                         {239, 1079, 0, 0, 0},
+                         {240, 0, 255, 0, 0},
+                         {950, 1079, 255, 0, 0},
+                         {961, 10, 255, 255, 255},
+                         {1679, 1079, 0, 0, 255},
+                         {1680, 0, 0, 0, 0},
+                         {1919, 1079, 0, 0, 0}});
+
+    SDL_SetWindowSize(window, 1000, 1000);
+    present_frame();
+    expect_window_shows(
+        {{500, 124, 0, 0, 0}, {0, 125, 255, 0, 0}, {999, 874, 0, 0, 255}, {500, 875, 0, 0, 0}});
+
+    SDL_SetWindowSize(window, WIDTH, HEIGHT);
+    present_frame();
+    EXPECT_EQ(screen, SDL_GetWindowSurface(window)) << "back at its size the game draws into "
+                                                       "the window again";
+    expect_window_shows({{0, 0, 255, 0, 0}, {639, 959, 255, 0, 0}, {1279, 959, 0, 0, 255}});
+}
+
+// Frames are scaled bilinearly, not by dropping rows and columns: a line one game pixel wide
+// stays visible in the smaller window wherever it lies.
+TEST_F(Scaled, AThinLineStaysVisibleInASmallerWindow) {
+    open(968, 726);
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    for (int column = 600; column < 608; ++column) {
+        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
+        SDL_Rect line = {column, 0, 1, HEIGHT};
+        SDL_FillRect(screen, &line, SDL_MapRGB(screen->format, 0, 0, 0));
+        present_frame();
+        int darkest = 255;
+        for (int x = 440; x < 470; ++x) {
+            darkest = std::min(darkest, int(pixel_at(shown, x, 300).r));
+        }
+        EXPECT_LT(darkest, 220) << "the line in game column " << column << " vanished";
+    }
+}
+
+// The pointer as the game reads it, through the window's own mouse state, in a window that
+// shows the picture between bars: over a bar it lies in no band of any screen.
+TEST_F(Scaled, ThePointerIsReadInTheGamesCoordinates) {
+    open(1920, 1080);
+    struct Case {
+        SDL_Point in_window;
+        SDL_Point expected;
+    };
+    const Case cases[] = {
+        {{240, 0}, {0, 0}},     {{960, 540}, {640, 480}}, {{1679, 1079}, {1279, 959}},
+        {{100, 540}, {-1, -1}}, {{1800, 600}, {-1, -1}},  {{780, 636}, {480, 565}},
+    };
+    for (const Case& c : cases) {
+        SDL_WarpMouseInWindow(window, c.in_window.x, c.in_window.y);
+        SDL_Point got = read_pointer();
+        EXPECT_TRUE(got.x == c.expected.x && got.y == c.expected.y)
+            << c.in_window.x << "," << c.in_window.y << " read as " << got.x << "," << got.y;
+    }
+}
+
+// The window is shown by its first frame, not before: the player never sees it empty.
+TEST_F(Scaled, TheWindowShowsWithItsFirstFrame) {
+    open(WIDTH, HEIGHT);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN, 0u);
+    draw_halves();
+    present_frame();
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
 }
 
 } // namespace

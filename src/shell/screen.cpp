@@ -2,6 +2,7 @@
 
 #include "shell/display.h"
 #include "shell/settings.h"
+#include "shell/x11_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,13 +36,9 @@ SDL_Rect window_place(SDL_Rect usable) {
 }
 
 SDL_Rect picture_place(int window_width, int window_height) {
-    int w = window_width;
-    int h = window_width * HEIGHT / WIDTH;
-    if (h > window_height) {
-        h = window_height;
-        w = window_height * WIDTH / HEIGHT;
-    }
-    return {(window_width - w) / 2, (window_height - h) / 2, w, h};
+    // A 4:3 size is 4k x 3k, as in window_place.
+    int k = std::min(window_width / 4, window_height / 3);
+    return {(window_width - 4 * k) / 2, (window_height - 3 * k) / 2, 4 * k, 3 * k};
 }
 
 SDL_Point game_point(SDL_Point in_window, int window_width, int window_height) {
@@ -64,9 +61,10 @@ static SDL_Surface* game_sized_surface(Uint32 format) {
 
 // Takes the window's surface anew, as SDL wants after every change of the window's size,
 // and puts `screen` where frames are drawn for that size. The picture on `screen` is kept,
-// so that a screen which is waiting can show it again. When `screen` was the window's old
+// so that a screen which is waiting can show it again. When `screen` is the window's old
 // surface, which SDL frees as it hands out the new one, it is first copied to a surface of
-// the game's own.
+// the game's own: a change of size only marks the old surface out of date, so its pixels
+// are still there.
 static bool fit_screen() {
     SDL_Surface* kept = screen;
     if (screen != nullptr && screen == window_surface) {
@@ -82,7 +80,7 @@ static bool fit_screen() {
         return false;
     }
     if (window_surface->w == WIDTH && window_surface->h == HEIGHT) {
-        if (kept != nullptr) {
+        if (kept != nullptr && kept != window_surface) {
             SDL_BlitSurface(kept, nullptr, window_surface, nullptr);
             SDL_FreeSurface(kept);
         }
@@ -106,9 +104,28 @@ bool set_up_screen() {
     return fit_screen();
 }
 
+// SDL frees the window's surface as it switches the window to fullscreen or back, so the
+// picture first moves to a surface of the game's own; the window's new surface is taken
+// when the next frame is shown.
+static bool keep_picture_apart() {
+    if (screen != nullptr && screen == window_surface) {
+        SDL_Surface* own = game_sized_surface(screen->format->format);
+        if (own == nullptr) {
+            return false;
+        }
+        SDL_BlitSurface(screen, nullptr, own, nullptr);
+        screen = own;
+    }
+    window_surface = nullptr;
+    return true;
+}
+
 // Desktop fullscreen keeps the display's mode and gives the window the whole of it, so the
 // switch is quick and the desktop stays as it was.
 void toggle_fullscreen() {
+    if (!keep_picture_apart()) {
+        return;
+    }
     if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowSize(window, opened_width, opened_height);
@@ -167,6 +184,11 @@ static bool show_on_window() {
     if (screen != window_surface) {
         SDL_SoftStretchLinear(screen, nullptr, window_surface, &picture);
     }
+    if (!window_shown) {
+        window_shown = true;
+        show_window_with_frame(window, window_surface);
+        return true;
+    }
     return update_window(window);
 }
 
@@ -181,10 +203,6 @@ void present_frame() {
         if (!fit_screen()) {
             return;
         }
-    }
-    if (!window_shown) {
-        SDL_ShowWindow(window);
-        window_shown = true;
     }
     if (!show_on_window() && fit_screen()) {
         show_on_window();

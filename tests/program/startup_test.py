@@ -1,6 +1,6 @@
 """Start-up failures: every file or device the game needs that is missing or broken ends
-it with status 1 and one line on stderr naming what failed, never with a crash; the window
-shows only once the icon has loaded and the display is there."""
+it with status 1 and one line on stderr naming what failed, never with a crash, and before
+the window ever shows: it shows only with the main menu's first frame."""
 
 import os
 import random
@@ -85,43 +85,43 @@ DIAGNOSTIC_WORDS = {
     looping_link: "Too many levels of symbolic links",
 }
 
-# (file under assets/, what is done to it, whether the window shows before the failure)
+# (file under assets/, what is done to it)
 # Every step of the start-up order is broken once, in one of the four ways; then files of
 # every step that are no regular file.
 BROKEN_FILES = [
-    ("icon.png", remove, False),
-    ("icon.png", garbage, False),
-    ("icon.png", truncate, False),
-    ("sounds/soundtrack.mp3", remove, True),
-    ("sounds/soundtrack.mp3", garbage, True),
-    ("sounds/menu_sound.mp3", empty, True),
-    ("sounds/menu_sound.mp3", garbage, True),
-    ("sounds/win.wav", empty, True),
-    ("sounds/win.wav", remove, True),
-    ("sounds/lose.wav", garbage, True),
-    ("vexlo/vexlo1.png", remove, True),
-    ("vexlo/vexlo2.png", truncate, True),
-    ("bird/bird1.png", empty, True),
-    ("bird/bird7.png", remove, True),
-    ("bird/bird10.png", garbage, True),
-    ("baloon.png", truncate, True),
-    ("baloon.png", remove, True),
-    ("gas/gas1.png", garbage, True),
-    ("gas/gas4.png", remove, True),
-    ("main.jpg", garbage, True),
-    ("lose.jpg", empty, True),
-    ("next_round.jpg", remove, True),
-    ("sky.png", truncate, True),
-    ("sky.png", garbage, True),
-    ("icon.png", fifo, False),
-    ("sounds/soundtrack.mp3", fifo, True),
-    ("sounds/menu_sound.mp3", link_to_dev_zero, True),
-    ("sounds/lose.wav", link_to_dev_zero, True),
-    ("vexlo/vexlo2.png", fifo, True),
-    ("baloon.png", directory, True),
-    ("gas/gas3.png", dangling_link, True),
-    ("main.jpg", looping_link, True),
-    ("sky.png", fifo, True),
+    ("icon.png", remove),
+    ("icon.png", garbage),
+    ("icon.png", truncate),
+    ("sounds/soundtrack.mp3", remove),
+    ("sounds/soundtrack.mp3", garbage),
+    ("sounds/menu_sound.mp3", empty),
+    ("sounds/menu_sound.mp3", garbage),
+    ("sounds/win.wav", empty),
+    ("sounds/win.wav", remove),
+    ("sounds/lose.wav", garbage),
+    ("vexlo/vexlo1.png", remove),
+    ("vexlo/vexlo2.png", truncate),
+    ("bird/bird1.png", empty),
+    ("bird/bird7.png", remove),
+    ("bird/bird10.png", garbage),
+    ("baloon.png", truncate),
+    ("baloon.png", remove),
+    ("gas/gas1.png", garbage),
+    ("gas/gas4.png", remove),
+    ("main.jpg", garbage),
+    ("lose.jpg", empty),
+    ("next_round.jpg", remove),
+    ("sky.png", truncate),
+    ("sky.png", garbage),
+    ("icon.png", fifo),
+    ("sounds/soundtrack.mp3", fifo),
+    ("sounds/menu_sound.mp3", link_to_dev_zero),
+    ("sounds/lose.wav", link_to_dev_zero),
+    ("vexlo/vexlo2.png", fifo),
+    ("baloon.png", directory),
+    ("gas/gas3.png", dangling_link),
+    ("main.jpg", looping_link),
+    ("sky.png", fifo),
 ]
 
 
@@ -167,7 +167,7 @@ class StartUpFailures(StartUpCase):
         return ours[0], bool(mapped)
 
     def test_broken_asset_files(self):
-        for name, damage, window_expected in BROKEN_FILES:
+        for name, damage in BROKEN_FILES:
             with self.subTest(file=name, damage=damage.__name__):
                 case = tempfile.mkdtemp(dir=self.work)
                 assets = harness.copy_assets(case)
@@ -175,8 +175,7 @@ class StartUpFailures(StartUpCase):
                 line, mapped = self.run_failing(case)
                 self.assertIn("assets/" + name, line)
                 self.assertIn(DIAGNOSTIC_WORDS.get(damage, ""), line)
-                self.assertEqual(mapped, window_expected,
-                                 "window shown" if mapped else "window never shown")
+                self.assertFalse(mapped, "the window showed although start-up failed")
 
     def test_no_assets_directory(self):
         line, mapped = self.run_failing(self.work)
@@ -198,7 +197,7 @@ class StartUpFailures(StartUpCase):
         line, mapped = self.run_failing(self.work, env={"SDL_AUDIODRIVER": "no-such-driver"})
         self.assertIn("assets/sounds/soundtrack.mp3", line)
         self.assertIn("audio", line)
-        self.assertTrue(mapped, "the window should show before the soundtrack starts")
+        self.assertFalse(mapped, "the window showed although start-up failed")
 
     def test_broken_face_file(self):
         # A face file cut in half still opens, and then draws no text at all.
@@ -220,7 +219,7 @@ class StartUpFailures(StartUpCase):
                 harness.copy_assets(case)
                 line, mapped = self.run_failing(case, exe=exe)
                 self.assertIn(f"{step} {face}: {words}", line)
-                self.assertTrue(mapped)
+                self.assertFalse(mapped)
 
 
 class StartUpWithOddFiles(StartUpCase):

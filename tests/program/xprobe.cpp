@@ -11,6 +11,11 @@
 //                         XTest and sends the window a close request, all in one flush, so
 //                         that the game takes them together.
 //   xprobe shot 0x<id> F  writes the window's current pixels to F as a binary PPM.
+//   xprobe firstshots NAME N PREFIX
+//                         waits for the map of a top-level window captioned NAME, then reads
+//                         its pixels N times as fast as it can, from right after the map,
+//                         and writes them to PREFIX-0.ppm and on. Prints "ready" once it
+//                         listens.
 //   xprobe mark           maps and drops a small window of its own and prints its id. A
 //                         watcher that has reported it has reported every earlier map.
 #include <X11/Xatom.h>
@@ -26,7 +31,7 @@
 
 static int usage() {
     std::fprintf(stderr, "usage: xprobe watch | mark | close WINDOW | keyclose WINDOW KEY | "
-                         "shot WINDOW FILE\n");
+                         "shot WINDOW FILE | firstshots NAME N PREFIX\n");
     return 2;
 }
 
@@ -156,19 +161,15 @@ static unsigned char channel(unsigned long pixel, unsigned long mask) {
     return static_cast<unsigned char>(top == 0 ? 0 : value * 255 / top);
 }
 
-static int shoot(Window window, const char* path) {
-    Display* display = open_display();
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, window, &attributes) == 0) {
-        std::fprintf(stderr, "xprobe: no such window\n");
-        return 1;
+static XImage* grab(Display* display, Window window, XWindowAttributes* attributes) {
+    if (XGetWindowAttributes(display, window, attributes) == 0) {
+        return nullptr;
     }
-    XImage* image =
-        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        std::fprintf(stderr, "xprobe: cannot read the window's pixels\n");
-        return 1;
-    }
+    return XGetImage(display, window, 0, 0, attributes->width, attributes->height, AllPlanes,
+                     ZPixmap);
+}
+
+static int write_ppm(XImage* image, const XWindowAttributes& attributes, const char* path) {
     unsigned long red = image->red_mask, green = image->green_mask, blue = image->blue_mask;
     if (red == 0) {
         red = attributes.visual->red_mask;
@@ -193,9 +194,56 @@ static int shoot(Window window, const char* path) {
     std::fprintf(out, "P6\n%d %d\n255\n", image->width, image->height);
     std::fwrite(rgb.data(), 1, rgb.size(), out);
     std::fclose(out);
+    return 0;
+}
+
+static int shoot(Window window, const char* path) {
+    Display* display = open_display();
+    XWindowAttributes attributes;
+    XImage* image = grab(display, window, &attributes);
+    if (image == nullptr) {
+        std::fprintf(stderr, "xprobe: cannot read the window's pixels\n");
+        return 1;
+    }
+    int status = write_ppm(image, attributes, path);
     XDestroyImage(image);
     XCloseDisplay(display);
-    return 0;
+    return status;
+}
+
+static int first_shots(const char* name, int count, const std::string& prefix) {
+    Display* display = open_display();
+    XSetErrorHandler(ignore_errors);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    Window window = None;
+    while (window == None) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display) &&
+            caption(display, event.xmap.window) == name) {
+            window = event.xmap.window;
+        }
+    }
+    std::vector<XImage*> images;
+    XWindowAttributes attributes;
+    for (int i = 0; i < count; ++i) {
+        images.push_back(grab(display, window, &attributes));
+    }
+    int status = 0;
+    for (int i = 0; i < count; ++i) {
+        if (images[i] == nullptr) {
+            std::fprintf(stderr, "xprobe: cannot read the window's pixels\n");
+            return 1;
+        }
+        status |=
+            write_ppm(images[i], attributes, (prefix + "-" + std::to_string(i) + ".ppm").c_str());
+        XDestroyImage(images[i]);
+    }
+    XCloseDisplay(display);
+    return status;
 }
 
 static int mark() {
@@ -221,6 +269,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::strcmp(argv[1], "keyclose") == 0) {
         return key_and_close(parse_window(argv[2]), argv[3]);
+    }
+    if (argc == 5 && std::strcmp(argv[1], "firstshots") == 0) {
+        return first_shots(argv[2], std::atoi(argv[3]), argv[4]);
     }
     if (argc == 4 && std::strcmp(argv[1], "shot") == 0) {
         return shoot(parse_window(argv[2]), argv[3]);

@@ -29,9 +29,13 @@ extern std::function<void()> on_wait;
 void reset();
 
 void push_key(SDL_Keycode key);
+// A key press with modifiers held, such as Alt.
+void push_key_with(SDL_Keycode key, Uint16 modifiers);
 void push_key_release(SDL_Keycode key);
 void push_click(int button = SDL_BUTTON_LEFT);
 void push_close_request();
 void push_motion();
+// One of the window's own events: exposed, resized, focus lost and so on.
+void push_window_event(Uint8 what);
 
 } // namespace script

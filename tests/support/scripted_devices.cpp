@@ -4,6 +4,7 @@
 #include "shell/clock.h"
 #include "shell/display.h"
 #include "shell/events.h"
+#include "shell/screen.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,21 +37,26 @@ static void push(SDL_Event event) {
     }
 }
 
-static void push_key_event(Uint32 type, SDL_Keycode key) {
+static void push_key_event(Uint32 type, SDL_Keycode key, Uint16 modifiers) {
     SDL_Event event{};
     event.type = type;
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = modifiers;
     push(event);
 }
 
 void push_key(SDL_Keycode key) {
-    push_key_event(SDL_KEYDOWN, key);
+    push_key_event(SDL_KEYDOWN, key, KMOD_NONE);
+}
+
+void push_key_with(SDL_Keycode key, Uint16 modifiers) {
+    push_key_event(SDL_KEYDOWN, key, modifiers);
 }
 
 void push_key_release(SDL_Keycode key) {
-    push_key_event(SDL_KEYUP, key);
+    push_key_event(SDL_KEYUP, key, KMOD_NONE);
 }
 
 void push_click(int button) {
@@ -74,6 +80,14 @@ void push_motion() {
     event.type = SDL_MOUSEMOTION;
     event.motion.x = pointer.x;
     event.motion.y = pointer.y;
+    push(event);
+}
+
+void push_window_event(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    event.window.windowID = SDL_GetWindowID(window);
     push(event);
 }
 
