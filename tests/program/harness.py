@@ -394,19 +394,25 @@ class Weston:
         self._log.close()
 
 
-def find_menu(image):
-    """Where the game's 1280x960 picture lies in a larger image showing the main menu: the
-    offset (x, y) at which the stretched menu background matches best on a grid of points
-    clear of the menu's text, or None if it matches nowhere."""
-    reference = numpy.asarray(menu_picture(), dtype=numpy.int32)
+def find_menu(image, size=(WIDTH, HEIGHT)):
+    """Where the game's picture, shown at `size`, lies in a larger image showing the main
+    menu: the offset (x, y) at which the stretched menu background matches best on a grid of
+    points clear of the menu's text, or None if it matches nowhere."""
+    width, height = size
+    picture = menu_picture()
+    if size != (WIDTH, HEIGHT):
+        picture = picture.resize(size, Image.BILINEAR)
+    reference = numpy.asarray(picture, dtype=numpy.int32)
     seen = numpy.asarray(image, dtype=numpy.int32)
-    ys, xs = numpy.meshgrid(numpy.arange(20, HEIGHT, 80), numpy.arange(20, WIDTH, 80),
+    ys, xs = numpy.meshgrid(numpy.arange(20 * height // HEIGHT, height, 80 * height // HEIGHT),
+                            numpy.arange(20 * width // WIDTH, width, 80 * width // WIDTH),
                             indexing="ij")
-    clear = ~((ys > 420) & (ys < 660) & (xs > 480) & (xs < 800))
+    clear = ~((ys > 420 * height // HEIGHT) & (ys < 660 * height // HEIGHT)
+              & (xs > 480 * width // WIDTH) & (xs < 800 * width // WIDTH))
     ys, xs = ys[clear], xs[clear]
     expected = reference[ys, xs]
-    range_y = seen.shape[0] - HEIGHT + 1
-    range_x = seen.shape[1] - WIDTH + 1
+    range_y = seen.shape[0] - height + 1
+    range_x = seen.shape[1] - width + 1
     if range_x < 1 or range_y < 1:
         return None
     best = None
@@ -470,9 +476,84 @@ class WaylandGame(Game):
         """Moves the pointer to (x, y) of the game's window."""
         self._xdotool("mousemove", str(self.origin[0] + x), str(self.origin[1] + y))
 
-    def request_close(self):
+    def request_close(self, width=WIDTH):
         """A click on the close button of the title bar that the client draws for its
-        window: the right-most button of the bar just above the window's top edge."""
-        x, y = self.origin[0] + WIDTH - 14, self.origin[1] - 12
+        window, `width` wide: the right-most button of the bar just above the window's top
+        edge."""
+        x, y = self.origin[0] + width - 14, self.origin[1] - 12
         self._xdotool("mousemove", str(x), str(y))
         self._xdotool("click", "1")
+
+
+def picture_place(width, height):
+    """Where a window of the given size shows the game's picture, as the game places it:
+    the largest 4:3 rectangle that fits, centred, as (left, top, right, bottom)."""
+    k = min(width // 4, height // 3)
+    left, top = (width - 4 * k) // 2, (height - 3 * k) // 2
+    return (left, top, left + 4 * k, top + 3 * k)
+
+
+def game_picture(image):
+    """The game's picture in a screenshot of its window of any size, scaled back to the
+    game's 1280x960."""
+    box = picture_place(*image.size)
+    picture = image.crop(box)
+    return picture if picture.size == (WIDTH, HEIGHT) else picture.resize((WIDTH, HEIGHT),
+                                                                        Image.BILINEAR)
+
+
+def picture_difference(a, b):
+    """The mean difference of two pictures of the same size, per channel from 0 to 255."""
+    return float(numpy.abs(numpy.asarray(a, dtype=numpy.int32)
+                           - numpy.asarray(b, dtype=numpy.int32)).mean())
+
+
+class IceWM:
+    """A reparenting window manager with a panel, as many players have it: icewm, running
+    in an X server of ours. It frames windows, gives new ones the focus, and obeys the
+    desktop's requests to make a window fullscreen, resize, minimize and activate it."""
+
+    def __init__(self, xserver):
+        self.x = xserver
+        self._log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(["icewm"], env=xserver.env, stdout=self._log,
+                                        stderr=subprocess.STDOUT)
+        wait_for(self._managing, what="icewm to manage the screen")
+
+    def _managing(self):
+        if self.process.poll() is not None:
+            self._log.seek(0)
+            raise AssertionError(f"icewm ended: {self._log.read().decode(errors='replace')}")
+        return subprocess.run(["wmctrl", "-m"], env=self.x.env, capture_output=True,
+                              text=True).returncode == 0
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self._log.close()
+
+
+class ManagedGame(Game):
+    """One run of the game under a window manager, which maps a frame of its own around the
+    game's window: the window is found by its caption instead of by its map."""
+
+    def _find_window(self):
+        if self.process.poll() is not None:
+            raise AssertionError(
+                f"the game ended ({self.process.returncode}) before its window showed: "
+                f"{self.stderr()}")
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                f"^{CAPTION}$"], env=self.x.env, capture_output=True,
+                               text=True).stdout.split()
+        return int(found[-1]) if found else None
+
+    def size(self):
+        return self.geometry()[2:]
+
+    def wmctrl(self, *args):
+        subprocess.run(["wmctrl", "-i", "-r", hex(self.window), *args], env=self.x.env,
+                       check=True)

@@ -1,6 +1,7 @@
 """The game as a native Wayland client of a real compositor, weston, with SDL's wayland
 video driver and no X display to fall back to: it starts, shows its menu, plays a round
-and ends with status 0 by key 3 and by a close request from its title bar."""
+and ends with status 0 by key 3 and by a close request from its title bar. On a small
+output the whole title bar lies below weston's panel, where its close button works."""
 
 import unittest
 
@@ -56,6 +57,54 @@ class Wayland(harness.GameTestCase, unittest.TestCase):
                     harness.save_screenshot(menu, "wayland-menu")
                 way_out(game)
                 self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+
+# weston's panel along the top of its output, in rows.
+PANEL_ROWS = 32
+
+
+class SmallOutput(harness.GameTestCase, unittest.TestCase):
+    """weston with the output of a 1366x768 laptop. SDL reports the whole output as usable
+    there, panel and all, so the game keeps room for a panel above its title bar: its
+    window is the largest 4:3 size that leaves 40 rows for each, 916x687."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.weston = harness.Weston(cls.x, 1366, 768)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.weston.close()
+        super().tearDownClass()
+
+    def test_the_title_bar_lies_below_the_panel(self):
+        size = (916, 687)
+        game = harness.WaylandGame(self.weston, self.work)
+        self.addCleanup(game.stop)
+        found = []
+
+        def window_found():
+            output = self.weston.shot()
+            origin = harness.find_menu(output, size)
+            if origin is not None:
+                found[:] = [output, origin]
+            return origin
+
+        harness.wait_for(window_found, interval=0.2, what="the scaled menu in the compositor")
+        output, (x, y) = found
+        harness.save_screenshot(output, "wayland-1366x768")
+        # The title bar: the dark rows right above the window's picture.
+        top = y
+        while top > 0 and harness.luminance(output.getpixel((x + 4, top - 1))) < 20:
+            top -= 1
+        self.assertGreater(y - top, 10, "no title bar above the window")
+        self.assertGreaterEqual(top, PANEL_ROWS, f"the title bar begins at row {top}, under "
+                                                 "the panel")
+        # Its close button, the right-most of the bar, ends the game.
+        game.origin = (x, y)
+        game.request_close(width=size[0])
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
 
 
 if __name__ == "__main__":

@@ -1,9 +1,15 @@
 """The window as the desktop sees it: its size, caption and icon from its first
-appearance, and a close request ending the game cleanly."""
+appearance, the main menu in it from the moment it is mapped, and a close request ending
+the game cleanly."""
 
+import os
 import re
+import shutil
 import subprocess
+import tempfile
 import unittest
+
+from PIL import Image
 
 import harness
 
@@ -55,6 +61,31 @@ class Window(harness.GameTestCase, unittest.TestCase):
         game.request_close()
         self.assertEqual(game.wait_exit(), 0, game.stderr())
         self.assertEqual(len(shown), 1, f"the window was mapped {len(shown)} times")
+
+    # The window is mapped with the main menu already in it: the player never sees it empty
+    # while start-up ends. The probe reads the window's pixels as fast as it can from the
+    # moment the map reaches it.
+    def test_the_window_shows_the_menu_from_its_map(self):
+        shots = tempfile.mkdtemp(prefix="plumadrift-first-")
+        self.addCleanup(shutil.rmtree, shots)
+        count = 10
+        probe = subprocess.Popen([harness.XPROBE, "firstshots", harness.CAPTION, str(count),
+                                  os.path.join(shots, "shot")], env=self.x.env,
+                                 stdout=subprocess.PIPE, text=True)
+        self.addCleanup(lambda: (probe.kill(), probe.wait(), probe.stdout.close()))
+        self.assertEqual(probe.stdout.readline().strip(), "ready")
+        game = harness.Game(self.x, self.work)
+        self.addCleanup(game.stop)
+        self.assertEqual(probe.wait(harness.DEADLINE), 0)
+        for n in range(count):
+            with Image.open(os.path.join(shots, f"shot-{n}.ppm")) as shot:
+                image = shot.convert("RGB")
+            if not harness.menu_showing(image):
+                harness.save_screenshot(image, "window-at-its-map")
+            self.assertTrue(harness.menu_showing(image), f"read {n} after the map shows no menu")
+        game.wait_window()
+        game.request_close()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
 
 
 if __name__ == "__main__":
