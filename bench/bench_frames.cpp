@@ -90,14 +90,14 @@ static void dummy_present(benchmark::State& state) {
     }
 }
 
-// Presenting in a window smaller than the game, as on a screen too small for 1280x960: the
-// game's frame is scaled into the window's surface, then the dummy driver's update, which
-// costs nothing. The game's own window and screen are put back afterwards.
-static void scaled_present(benchmark::State& state, SDL_Rect usable) {
+// Presenting in a window of another size than the game's: on a screen too small for
+// 1280x960, or fullscreen on a larger one. The game's frame is scaled into the largest 4:3
+// rectangle of the window's surface, then the dummy driver's update, which costs nothing.
+// The game's own window and screen are put back afterwards.
+static void scaled_present(benchmark::State& state, SDL_Point size) {
     SDL_Window* game_window = window;
     SDL_Surface* game_screen = screen;
-    SDL_Rect place = window_place(usable);
-    window = SDL_CreateWindow("scaled", 0, 0, place.w, place.h, SDL_WINDOW_HIDDEN);
+    window = SDL_CreateWindow("scaled", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
     if (window == nullptr || !set_up_screen()) {
         state.SkipWithError(SDL_GetError());
     } else {
@@ -105,12 +105,19 @@ static void scaled_present(benchmark::State& state, SDL_Rect usable) {
         for (auto _ : state) {
             present_frame();
         }
-        state.counters["window_w"] = place.w;
-        state.counters["window_h"] = place.h;
+        SDL_Rect picture = picture_place(size.x, size.y);
+        state.counters["picture_w"] = picture.w;
+        state.counters["picture_h"] = picture.h;
     }
     close_window();
     window = game_window;
     screen = game_screen;
+}
+
+// The window that the game opens on a screen of the given usable size.
+static SDL_Point window_on(int width, int height) {
+    SDL_Rect place = window_place({0, 0, width, height});
+    return {place.w, place.h};
 }
 
 // Google Benchmark's console table as usual, keeping each run's wall time per pass for the
@@ -164,9 +171,13 @@ int main(int argc, char** argv) {
     in_us(benchmark::RegisterBenchmark("menu_pass", menu_pass));
     in_us(benchmark::RegisterBenchmark("dummy_present", dummy_present));
     in_us(benchmark::RegisterBenchmark("scaled_present_1366x768", scaled_present,
-                                       SDL_Rect{0, 0, 1366, 768}));
+                                       window_on(1366, 768)));
     in_us(benchmark::RegisterBenchmark("scaled_present_1280x800", scaled_present,
-                                       SDL_Rect{0, 0, 1280, 800}));
+                                       window_on(1280, 800)));
+    in_us(benchmark::RegisterBenchmark("scaled_present_1920x1080", scaled_present,
+                                       SDL_Point{1920, 1080}));
+    in_us(benchmark::RegisterBenchmark("scaled_present_1600x1200", scaled_present,
+                                       SDL_Point{1600, 1200}));
 
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -205,6 +216,10 @@ int main(int argc, char** argv) {
     line("scaled present, 1366x768 screen: 968x726 window", "scaled_present_1366x768", "sky_copy",
          "reported, no target");
     line("scaled present, 1280x800 screen: 1012x759 window", "scaled_present_1280x800", "sky_copy",
+         "reported, no target");
+    line("scaled present, fullscreen 1920x1080: 1440x1080 picture", "scaled_present_1920x1080",
+         "sky_copy", "reported, no target");
+    line("scaled present, fullscreen 1600x1200", "scaled_present_1600x1200", "sky_copy",
          "reported, no target");
 
     benchmark::Shutdown();
