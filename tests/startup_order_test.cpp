@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every file that start-up reads, in the order of its steps: those under the assets
-// directory, then the face beside the program.
+// directory, then the face.
 const std::vector<std::string> STEP_ORDER = {"icon.png",
                                              "sounds/soundtrack.mp3",
                                              "sounds/menu_sound.mp3",
@@ -57,11 +57,10 @@ const std::vector<std::string> STEP_ORDER = {"icon.png",
 fs::path work;
 int watcher = -1;
 std::map<int, std::string> watched_folders;
-int face_folder = -1;
 bool soundtrack_halted = false;
+bool faces_open = false;
 
-// The files opened under the assets directory, and the face in the program's folder, each
-// once, in the order first opened.
+// The files opened under the assets directory, each once, in the order first opened.
 std::vector<std::string> opened_files() {
     std::vector<std::string> files;
     alignas(inotify_event) char buffer[16384];
@@ -70,8 +69,7 @@ std::vector<std::string> opened_files() {
         for (char* at = buffer; at < buffer + length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(at);
             at += sizeof(inotify_event) + event->len;
-            if (event->len == 0 || (event->mask & IN_ISDIR) ||
-                (event->wd == face_folder && std::string(event->name) != "freesansbold.ttf")) {
+            if (event->len == 0 || (event->mask & IN_ISDIR)) {
                 continue;
             }
             std::string file = watched_folders[event->wd] + event->name;
@@ -89,6 +87,9 @@ void report_start_up() {
                        (soundtrack_halted ? "playing" : "silent") + "; opened:";
     for (const std::string& file : opened_files()) {
         line += " " + file;
+    }
+    if (faces_open) {
+        line += " freesansbold.ttf";
     }
     std::fprintf(stderr, "%s <end>\n", line.c_str());
     std::error_code ignored;
@@ -116,10 +117,14 @@ void start_up_with_broken(const std::string& broken) {
         int descriptor = inotify_add_watch(watcher, (work / "assets" / folder).c_str(), IN_OPEN);
         watched_folders[descriptor] = folder.empty() ? "" : folder + "/";
     }
-    face_folder =
-        inotify_add_watch(watcher, fs::path(face_file_path()).parent_path().c_str(), IN_OPEN);
-    // The quit path halts the music; only music still playing then calls this.
-    Mix_HookMusicFinished([] { soundtrack_halted = true; });
+    // The quit path halts the music first; only music still playing then calls this. The face
+    // file is shared with every other test program, which may open it at the same time, so
+    // the faces are looked at here, before the quit path closes them: all images load once
+    // the music plays, and a face opened before one of them shows in its case.
+    Mix_HookMusicFinished([] {
+        soundtrack_halted = true;
+        faces_open = FONT != nullptr || SMALL_FONT != nullptr;
+    });
     std::atexit(report_start_up);
     start_up();
     release_media();
