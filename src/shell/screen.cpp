@@ -115,10 +115,10 @@ static bool edge_crossing(SDL_Point p, SDL_Point q, double y, double* x) {
 }
 
 // Scanline fill: each row whose middle line crosses the triangle is painted across every
-// column that the stretch of that line inside the triangle passes through. The menu's
-// triangle, its point at x = 540 and its upright edge at x = 555, so comes out 15 columns wide
-// from the point's column 540 to 554, and 20 rows high from its top corner's row to the row
-// above its bottom corner.
+// column that the stretch of that line inside the triangle passes through. So the menu's
+// triangle, with its point at x = 540 and its upright edge at x = 555, comes out 15 columns
+// wide, 540 to 554, and 20 rows high, from its top corner's row to the row above its bottom
+// corner.
 void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color) {
     Uint32 pixel = SDL_MapRGB(screen->format, color.r, color.g, color.b);
     int top = std::min({a.y, b.y, c.y});
