@@ -1,5 +1,6 @@
 // What a frame of play shows, pixel by pixel: the paused frame, the order in which the world
-// is drawn, the texts of the menu and the loss screen, and where the bird top-up makes birds.
+// and the HUD are drawn, which picture each object shows, the texts of the menu and the loss
+// screen, and where the bird top-up makes birds.
 #include "play/round.h"
 #include "screens/menu.h"
 #include "shell/assets.h"
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,14 +68,17 @@ SDL_Surface* expected_paused_frame(int round_number, int record_number) {
 
 using PausedFrame = Frames;
 
+// The first paused frame drew its HUD before its events paused the game; the frames after it
+// are paused from their start and must draw the HUD all the same.
 TEST_F(PausedFrame, VeilsTheSkyAndTheHudAtHalfStrengthInWhite) {
     RECORD_NUMBER = 7;
     Round round = round_at_start(3);
-    bool checked = false;
+    int checked = 0;
     script::on_tick = [&](int tick) {
         if (tick == 20) {
             script::push_key(SDLK_ESCAPE);
-        } else if (tick == 21) {
+        } else if (tick >= 21 && tick <= 23) {
+            SCOPED_TRACE("paused frame " + std::to_string(tick - 20));
             // Open sky, away from the HUD, the pause line, Vexlo's column and the balloon:
             // each channel comes out halfway between the sky's and white.
             for (SDL_Point at : {SDL_Point{60, 60}, SDL_Point{900, 250}, SDL_Point{200, 700}}) {
@@ -87,13 +93,15 @@ TEST_F(PausedFrame, VeilsTheSkyAndTheHudAtHalfStrengthInWhite) {
             SDL_Surface* expected = expected_paused_frame(3, 7);
             EXPECT_TRUE(shows_background({0, 0, WIDTH, HEIGHT}, expected));
             SDL_FreeSurface(expected);
-            checked = true;
-            script::push_key(SDLK_ESCAPE);
+            ++checked;
+            if (tick == 23) {
+                script::push_key(SDLK_ESCAPE);
+            }
         }
     };
     random_numbers.seed(5);
     play_round(round, random_numbers);
-    EXPECT_TRUE(checked);
+    EXPECT_EQ(checked, 3);
 }
 
 // From round 4 on the quotas are 8 gas clouds and 2 birds. A game paused from its first
@@ -195,6 +203,102 @@ TEST_F(WorldOrder, BalloonThenGasThenBirdsThenVexloEachCoverTheOneBefore) {
             << c.on_the_crossing << ": seen " << int(seen.r) << ", " << int(seen.g) << ", "
             << int(seen.b) << ", the last one's " << int(c.seen.r) << ", " << int(c.seen.g) << ", "
             << int(c.seen.b);
+    }
+}
+
+// Vexlo falls through the round line in the top-right corner and covers its letters: the
+// HUD is drawn before the world.
+TEST_F(WorldOrder, TheWorldCoversTheHud) {
+    const std::string line = "Round 1";
+    int line_x = WIDTH - text_width(FONT, line) - 10;
+    SDL_Surface* vexlo = vexlo_sprites[0];
+    SDL_Rect box = {line_x + 4, 20, vexlo->w, vexlo->h};
+    Round round = round_at_start(1);
+    round.max_obstacles = 0;
+    round.vexlo_x = box.x;
+    round.vexlo_y = box.y - 1;
+    // The sky with the round line and Vexlo, in both orders.
+    SDL_Surface* world_on_top = blank_frame();
+    SDL_Surface* hud_on_top = blank_frame();
+    SDL_BlitSurface(sky_image, nullptr, world_on_top, nullptr);
+    SDL_BlitSurface(sky_image, nullptr, hud_on_top, nullptr);
+    draw_line_on(world_on_top, FONT, line, line_x, 10);
+    SDL_Rect place = box;
+    SDL_BlitSurface(vexlo, nullptr, world_on_top, &place);
+    place = box;
+    SDL_BlitSurface(vexlo, nullptr, hud_on_top, &place);
+    draw_line_on(hud_on_top, FONT, line, line_x, 10);
+    bool checked = false;
+    script::on_tick = [&](int tick) {
+        if (tick == 1) {
+            ASSERT_FALSE(shows_background(box, hud_on_top)) << "the fixture needs letters there";
+            EXPECT_TRUE(shows_background(box, world_on_top));
+            checked = true;
+        }
+    };
+    play_round(round, random_numbers);
+    EXPECT_TRUE(checked);
+    SDL_FreeSurface(world_on_top);
+    SDL_FreeSurface(hud_on_top);
+}
+
+// Each object shows the picture of its frame index from its own list: Vexlo's two, the gas
+// clouds' four, and the birds' five of each side, the left-flying ones from bird6.png on.
+using Images = Frames;
+
+// True when the window shows the picture of the file under assets/ at `at` over the sky.
+bool shows_file(const std::string& file, SDL_Point at) {
+    SDL_Surface* picture = load_alpha("assets/" + file);
+    SDL_Surface* expected = blank_frame();
+    SDL_BlitSurface(sky_image, nullptr, expected, nullptr);
+    SDL_Rect place = {at.x, at.y, 0, 0};
+    SDL_BlitSurface(picture, nullptr, expected, &place);
+    bool same = shows_background({at.x, at.y, picture->w, picture->h}, expected);
+    SDL_FreeSurface(picture);
+    SDL_FreeSurface(expected);
+    return same;
+}
+
+TEST_F(Images, EachObjectShowsThePictureOfItsFrameFromItsOwnList) {
+    struct Case {
+        std::string file;
+        Round round;
+    };
+    constexpr SDL_Point AT = {800, 300};
+    std::vector<Case> cases;
+    for (int frame = 0; frame < VEXLO_FRAMES; ++frame) {
+        Round round = round_at_start(3);
+        round.vexlo_frame = frame;
+        round.vexlo_x = AT.x;
+        round.vexlo_y = AT.y;
+        cases.push_back({"vexlo/vexlo" + std::to_string(frame + 1) + ".png", round});
+    }
+    // The hazards' cases keep Vexlo away from them.
+    Round hazards = round_at_start(3);
+    hazards.vexlo_x = 100;
+    hazards.vexlo_y = 600;
+    for (int frame = 0; frame < GAS_FRAMES; ++frame) {
+        Round round = hazards;
+        round.obstacles = {{AT.x, AT.y, frame, 0, 0.1, 4}};
+        cases.push_back({"gas/gas" + std::to_string(frame + 1) + ".png", round});
+    }
+    for (int frame = 0; frame < BIRD_FRAMES; ++frame) {
+        Round round = hazards;
+        round.birds = {{AT.y, 4, frame, 0, 0.1, Direction::right, AT.x, &bird_sprites_right}};
+        cases.push_back({"bird/bird" + std::to_string(frame + 1) + ".png", round});
+        round.birds = {{AT.y, 4, frame, 0, 0.1, Direction::left, AT.x, &bird_sprites_left}};
+        cases.push_back({"bird/bird" + std::to_string(frame + 1 + BIRD_FRAMES) + ".png", round});
+    }
+    for (const Case& c : cases) {
+        draw_background(sky_image);
+        draw_world(c.round);
+        EXPECT_TRUE(shows_file(c.file, AT)) << c.file;
+        // Every other picture of the same kind would look different there.
+        for (const Case& other : cases) {
+            if (other.file != c.file && other.file.substr(0, 3) == c.file.substr(0, 3)) {
+                ASSERT_FALSE(shows_file(other.file, AT)) << c.file << " looks like " << other.file;
+            }
+        }
     }
 }
 

@@ -14,8 +14,8 @@
 #include "support/game_media.h"
 #include "support/script.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -167,20 +167,34 @@ TEST_F(Menu, KeyThreeAndCloseRequestsLeaveWithStatusZero) {
         testing::ExitedWithCode(0), "menu sounds cut off: 1");
 }
 
-// The triangle's upright edge stands at x 555; a pixel just left of it is inside the
-// triangle at its middle row.
-bool triangle_beside(int option_top) {
-    SDL_Color color;
-    Uint32 pixel = 0;
-    SDL_LockSurface(screen);
-    const Uint8* row =
-        static_cast<const Uint8*>(screen->pixels) + (option_top + 15) * screen->pitch;
-    std::memcpy(&pixel, row + 553 * 4, 4);
-    SDL_UnlockSurface(screen);
-    SDL_GetRGB(pixel, screen->format, &color.r, &color.g, &color.b);
-    return color.r == 0 && color.g == 0 && color.b == 0;
+// The triangle beside an option whose top is at y: rows y + 5 to y + 24, each painted from
+// the column given here to column 554, beside the upright edge at x = 555. The point reaches
+// column 540 in the two middle rows.
+constexpr int TRIANGLE_ROW_STARTS[20] = {554, 552, 551, 549, 548, 546, 545, 543, 542, 540,
+                                         540, 542, 543, 545, 546, 548, 549, 551, 552, 554};
+
+// The first pixel of the box around an option's triangle that differs from what it should
+// show: the triangle's pixels in black over `plain`, or `plain` alone; empty when none does.
+std::string first_wrong_pixel(int option_top, SDL_Surface* plain, bool marked) {
+    for (int y = option_top; y < option_top + 30; ++y) {
+        int row = y - option_top - 5;
+        for (int x = 530; x < 566; ++x) {
+            bool inside =
+                marked && row >= 0 && row < 20 && x >= TRIANGLE_ROW_STARTS[row] && x <= 554;
+            SDL_Color seen = pixel_at(screen, x, y);
+            SDL_Color expected = inside ? SDL_Color{0, 0, 0, 255} : pixel_at(plain, x, y);
+            if (seen.r != expected.r || seen.g != expected.g || seen.b != expected.b) {
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                       std::to_string(seen.r) + "," + std::to_string(seen.g) + "," +
+                       std::to_string(seen.b) + (inside ? ", not black" : ", not the background");
+            }
+        }
+    }
+    return "";
 }
 
+// Every pixel around each option, at every pointer height from the title's top to below the
+// last option: the whole triangle where the option's line spans the pointer, nothing else.
 TEST_F(Menu, TheTriangleMarksExactlyTheOptionsWhoseLinesSpanThePointer) {
     SDL_Surface* title = render_text(FONT, "Plumadrift", BLACK);
     int top = HEIGHT / 2 - title->h;
@@ -191,18 +205,23 @@ TEST_F(Menu, TheTriangleMarksExactlyTheOptionsWhoseLinesSpanThePointer) {
         TTF_SizeUTF8(FONT, options[k], nullptr, &heights[k]);
     }
     menu::draw_menu(nullptr);
+    SDL_Surface* plain = SDL_ConvertSurface(screen, screen->format, 0);
     for (int k = 1; k <= 3; ++k) {
-        EXPECT_FALSE(triangle_beside(top + 50 * k)) << "no pointer, no triangle";
+        SDL_Color under_point = pixel_at(plain, 540, top + 50 * k + 15);
+        ASSERT_FALSE(under_point.r == 0 && under_point.g == 0 && under_point.b == 0)
+            << "the fixture needs a background that is not black under the triangle";
     }
     for (int y = top; y <= top + 220; ++y) {
         SDL_Point pointer = {7, y};
         menu::draw_menu(&pointer);
         for (int k = 1; k <= 3; ++k) {
             int option_top = top + 50 * k;
-            bool inside = option_top <= y && y <= option_top + heights[k - 1];
-            ASSERT_EQ(triangle_beside(option_top), inside) << "pointer y " << y << ", option " << k;
+            bool marked = option_top <= y && y <= option_top + heights[k - 1];
+            ASSERT_EQ(first_wrong_pixel(option_top, plain, marked), "")
+                << "pointer y " << y << ", option " << k << (marked ? ", marked" : ", unmarked");
         }
     }
+    SDL_FreeSurface(plain);
 }
 
 class Rules : public Menu {};

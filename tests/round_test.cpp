@@ -14,6 +14,8 @@
 #include "support/rounds.h"
 #include "support/script.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -56,12 +58,31 @@ void steer_onto_the_balloon(int tick) {
     script::held.right = tick < 10;
 }
 
-TEST_F(Play, ARoundThatEndsIsNeitherDrawnNorPacedInItsLastFrame) {
-    Round round = clear_round(1);
-    EXPECT_EQ(play_round(round, random_numbers), Outcome::lost);
-    EXPECT_EQ(round.vexlo_y, 961);
-    EXPECT_EQ(script::ticks.size(), 960u) << "frame 961 ends the round before it is presented";
-    EXPECT_EQ(std::count(script::ticks.begin(), script::ticks.end(), FPS), 960);
+// The last frame has drawn only the sky and the HUD when its test reports: below the HUD the
+// window shows the sky alone, and the frame before it was the last one shown.
+TEST_F(Play, ARoundThatEndsIsNeitherDrawnNorPresentedNorPacedInItsLastFrame) {
+    struct Case {
+        const char* how;
+        std::function<void(int)> keys;
+        Outcome outcome;
+        int frames_shown;
+    };
+    const Case cases[] = {
+        {"falling past the bottom in frame 961", [](int) {}, Outcome::lost, 960},
+        {"landing in frame 840", steer_onto_the_balloon, Outcome::won, 839},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        script::reset();
+        script::on_tick = c.keys;
+        Round round = clear_round(1);
+        EXPECT_EQ(play_round(round, random_numbers), c.outcome);
+        EXPECT_EQ(round.vexlo_y, c.frames_shown + 1);
+        EXPECT_EQ(script::presents, c.frames_shown);
+        EXPECT_EQ(script::ticks.size(), size_t(c.frames_shown));
+        EXPECT_EQ(std::count(script::ticks.begin(), script::ticks.end(), FPS), c.frames_shown);
+        EXPECT_TRUE(shows_background({0, 100, WIDTH, HEIGHT - 100}, sky_image));
+    }
 }
 
 TEST_F(Play, SteeringOntoTheBalloonWinsInTheLandingBand) {

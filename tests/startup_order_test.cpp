@@ -1,7 +1,9 @@
 // Start-up's order, as the files and the soundtrack show it when one file is broken: every
 // file of the steps before it has been read, in step order, then the broken one, and nothing
 // of a later step; from the effects on, the soundtrack is already playing when start-up
-// fails. Each case runs start-up anew, in a child process, on a copy of the assets.
+// fails. With nothing broken, every file is read in step order, the face last. Each case runs
+// start-up anew, in a child process, on a copy of the assets.
+#include "shell/faces.h"
 #include "shell/quit.h"
 #include "shell/startup.h"
 
@@ -21,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file that start-up reads under the assets directory, in the order of its steps.
+// Every file that start-up reads, in the order of its steps: those under the assets
+// directory, then the face.
 const std::vector<std::string> STEP_ORDER = {"icon.png",
                                              "sounds/soundtrack.mp3",
                                              "sounds/menu_sound.mp3",
@@ -47,13 +50,15 @@ const std::vector<std::string> STEP_ORDER = {"icon.png",
                                              "main.jpg",
                                              "lose.jpg",
                                              "next_round.jpg",
-                                             "sky.png"};
+                                             "sky.png",
+                                             "freesansbold.ttf"};
 
 // What the child process records while its start-up runs.
 fs::path work;
 int watcher = -1;
 std::map<int, std::string> watched_folders;
 bool soundtrack_halted = false;
+bool faces_open = false;
 
 // The files opened under the assets directory, each once, in the order first opened.
 std::vector<std::string> opened_files() {
@@ -83,12 +88,16 @@ void report_start_up() {
     for (const std::string& file : opened_files()) {
         line += " " + file;
     }
+    if (faces_open) {
+        line += " freesansbold.ttf";
+    }
     std::fprintf(stderr, "%s <end>\n", line.c_str());
     std::error_code ignored;
     fs::remove_all(work, ignored);
 }
 
-// Runs start-up from a copy of the assets in which `broken` is an empty file; it exits.
+// Runs start-up from a copy of the assets in which `broken`, unless empty, is an empty file;
+// it exits, with status 0 when start-up ends well.
 void start_up_with_broken(const std::string& broken) {
     release_media();
     work = fs::temp_directory_path() / ("plumadrift-order-" + std::to_string(getpid()));
@@ -96,7 +105,9 @@ void start_up_with_broken(const std::string& broken) {
     fs::create_directories(work);
     fs::copy(fs::path(PLUMADRIFT_SOURCE_DIR) / "assets", work / "assets",
              fs::copy_options::recursive);
-    std::ofstream(work / "assets" / broken, std::ios::trunc).close();
+    if (!broken.empty()) {
+        std::ofstream(work / "assets" / broken, std::ios::trunc).close();
+    }
     if (chdir(work.c_str()) != 0) {
         std::perror("chdir");
         std::abort();
@@ -106,10 +117,18 @@ void start_up_with_broken(const std::string& broken) {
         int descriptor = inotify_add_watch(watcher, (work / "assets" / folder).c_str(), IN_OPEN);
         watched_folders[descriptor] = folder.empty() ? "" : folder + "/";
     }
-    // The quit path halts the music; only music still playing then calls this.
-    Mix_HookMusicFinished([] { soundtrack_halted = true; });
+    // The quit path halts the music first; only music still playing then calls this. The face
+    // file is shared with every other test program, which may open it at the same time, so
+    // the faces are looked at here, before the quit path closes them: all images load once
+    // the music plays, and a face opened before one of them shows in its case.
+    Mix_HookMusicFinished([] {
+        soundtrack_halted = true;
+        faces_open = FONT != nullptr || SMALL_FONT != nullptr;
+    });
     std::atexit(report_start_up);
     start_up();
+    release_media();
+    std::exit(0);
 }
 
 std::string as_pattern(const std::string& text) {
@@ -123,12 +142,13 @@ std::string as_pattern(const std::string& text) {
     return pattern;
 }
 
-TEST(StartUpOrder, ABrokenFileStopsStartUpAfterEveryEarlierStepAndBeforeAnyLaterOne) {
+TEST(StartUpOrder, FilesAreReadInStepOrderAndABrokenOneStopsStartUpThere) {
     struct Case {
         const char* broken;
         bool soundtrack_playing;
     };
     const Case cases[] = {
+        {"", true},
         {"icon.png", false},
         {"sounds/soundtrack.mp3", false},
         {"sounds/menu_sound.mp3", true},
@@ -148,9 +168,9 @@ TEST(StartUpOrder, ABrokenFileStopsStartUpAfterEveryEarlierStepAndBeforeAnyLater
                 break;
             }
         }
-        EXPECT_EXIT(start_up_with_broken(c.broken), testing::ExitedWithCode(1),
+        EXPECT_EXIT(start_up_with_broken(c.broken), testing::ExitedWithCode(*c.broken ? 1 : 0),
                     as_pattern(expected + " <end>"))
-            << c.broken;
+            << (*c.broken ? c.broken : "nothing broken");
     }
 }
 

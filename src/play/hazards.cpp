@@ -23,10 +23,6 @@ static constexpr int BIRD_HIGHEST = 50;
 static constexpr int BIRD_LOWEST = HEIGHT - 150;
 static constexpr double HAZARD_ANIMATION_SPEED = 0.1;
 
-int random_between(Rng& rng, int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(rng);
-}
-
 Obstacle create_obstacle(int round_number, Rng& rng) {
     Obstacle obstacle{};
     obstacle.x = random_between(rng, OBSTACLE_LEFTMOST, OBSTACLE_RIGHTMOST);

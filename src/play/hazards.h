@@ -4,9 +4,6 @@
 
 #include "play/round_state.h"
 
-// A value drawn uniformly from the closed range [low, high].
-int random_between(Rng& rng, int low, int high);
-
 Obstacle create_obstacle(int round_number, Rng& rng);
 // A bird starts below Vexlo's bottom edge and above the window's bottom edge. In the last
 // frames of a fall (vexlo_y above 940) no such place is left: the bird is then made at the

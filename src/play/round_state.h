@@ -1,12 +1,10 @@
 // The records of one round: Vexlo, the balloon, the gas clouds and the birds.
 #pragma once
 
-#include <SDL2/SDL.h>
-#include <random>
-#include <vector>
+#include "shell/random.h"
 
-// The random numbers of play. The game seeds it from the system's entropy; tests seed it.
-using Rng = std::mt19937_64;
+#include <SDL2/SDL.h>
+#include <vector>
 
 // One gas cloud.
 struct Obstacle {

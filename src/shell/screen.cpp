@@ -218,8 +218,11 @@ static bool edge_crossing(SDL_Point p, SDL_Point q, double y, double* x) {
     return true;
 }
 
-// Scanline fill: a pixel is inside when its centre lies inside the triangle, so the edges
-// come out as in any polygon filler and the shape is exactly as wide and high as its corners.
+// Scanline fill: each row whose middle line crosses the triangle is painted across every
+// column that the stretch of that line inside the triangle passes through. So the menu's
+// triangle, with its point at x = 540 and its upright edge at x = 555, comes out 15 columns
+// wide, 540 to 554, and 20 rows high, from its top corner's row to the row above its bottom
+// corner.
 void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color) {
     Uint32 pixel = SDL_MapRGB(screen->format, color.r, color.g, color.b);
     int top = std::min({a.y, b.y, c.y});
@@ -240,11 +243,11 @@ void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color) {
         }
         double left = std::min(xs[0], xs[1]);
         double right = std::max(xs[0], xs[1]);
-        int first = int(std::ceil(left - 0.5));
-        int last = int(std::ceil(right - 0.5)) - 1;
-        if (last < first) {
+        if (right <= left) {
             continue;
         }
+        int first = int(std::floor(left));
+        int last = int(std::ceil(right)) - 1;
         SDL_Rect span = {first, row, last - first + 1, 1};
         SDL_FillRect(screen, &span, pixel);
     }

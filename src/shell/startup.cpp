@@ -12,6 +12,7 @@
 #include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
 #include <algorithm>
+#include <alsa/asoundlib.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +106,11 @@ static bool draws_nowhere() {
     return draws_into_nothing(driver) && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
 }
 
+// Without a sound card ALSA writes lines of its own on stderr for every step of its search
+// that fails. The game says in one line of its own why it has no audio output, so ALSA's
+// lines are dropped while the output opens.
+static void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
 static void start_media() {
     forgive_late_wakeups();
     SDL_Init(0);
@@ -115,6 +121,7 @@ static void start_media() {
                       " video driver";
     }
     SDL_InitSubSystem(SDL_INIT_TIMER);
+    snd_lib_error_set_handler(ignore_alsa_error);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         audio_error = SDL_GetError();
     } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -122,6 +129,7 @@ static void start_media() {
     } else {
         Mix_AllocateChannels(16);
     }
+    snd_lib_error_set_handler(nullptr);
     Mix_Init(MIX_INIT_MP3);
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     TTF_Init();

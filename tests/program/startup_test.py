@@ -142,8 +142,9 @@ class StartUpCase(unittest.TestCase):
 
 
 class StartUpFailures(StartUpCase):
-    def run_failing(self, cwd, exe=None, env=None, deadline=harness.DEADLINE):
-        """Runs the game to its end; returns (stderr, whether a window was mapped)."""
+    def run_failing(self, cwd, exe=None, env=None, deadline=harness.DEADLINE, alone=False):
+        """Runs the game to its end; returns (its diagnostic line, whether a window was
+        mapped). With `alone`, that line must be all that it wrote."""
         before = len(self.x.settle_maps())
         game = harness.Game(self.x, cwd, exe=exe, env=env)
         try:
@@ -162,6 +163,8 @@ class StartUpFailures(StartUpCase):
         ours = [line for line in lines if line.startswith("plumadrift")]
         self.assertEqual(len(ours), 1, f"expected one diagnostic line, got {stderr!r}")
         self.assertEqual(ours[0], lines[-1], stderr)
+        if alone:
+            self.assertEqual(lines, ours, "lines besides the game's own")
         for crash in ("Sanitizer", "runtime error", "Segmentation", "Aborted"):
             self.assertNotIn(crash, stderr)
         return ours[0], bool(mapped)
@@ -192,12 +195,26 @@ class StartUpFailures(StartUpCase):
         self.assertIn("window", line)
         self.assertFalse(mapped)
 
+    # The game's line is the only one, with the reason the media layer gives; the sound
+    # library ALSA, which finds no card, writes none of its own.
     def test_no_audio_output(self):
         harness.copy_assets(self.work)
-        line, mapped = self.run_failing(self.work, env={"SDL_AUDIODRIVER": "no-such-driver"})
-        self.assertIn("assets/sounds/soundtrack.mp3", line)
-        self.assertIn("audio", line)
-        self.assertFalse(mapped, "the window showed although start-up failed")
+        cases = [
+            ("no audio driver of that name", {"SDL_AUDIODRIVER": "no-such-driver"},
+             "no-such-driver"),
+            # The media layer's own choice of driver: no sound server in the session
+            # directory, so it reaches ALSA, which is pointed at a card that no machine has.
+            ("no sound server and no sound card",
+             {"SDL_AUDIODRIVER": None, "PULSE_SERVER": None,
+              "ALSA_CARD": "plumadrift-no-such-card"}, "ALSA"),
+        ]
+        prefix = "plumadrift: cannot play assets/sounds/soundtrack.mp3 (no audio output): "
+        for what, env, reason in cases:
+            with self.subTest(what):
+                line, mapped = self.run_failing(self.work, env=env, alone=True)
+                self.assertTrue(line.startswith(prefix), line)
+                self.assertIn(reason, line[len(prefix):])
+                self.assertFalse(mapped, "the window showed although start-up failed")
 
     def test_broken_face_file(self):
         # A face file cut in half still opens, and then draws no text at all.

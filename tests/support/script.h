@@ -3,8 +3,10 @@
 #pragma once
 
 #include "shell/input.h"
+#include "shell/random.h"
 
 #include <SDL2/SDL.h>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -24,8 +26,21 @@ extern std::function<void(int tick)> on_tick;
 // may end it by throwing from here.
 extern std::function<void()> on_wait;
 
-// Puts everything back: no keys, pointer at (0, 0), no ticks or presents, no callbacks, empty
-// queue.
+// A range [low, high] that play asked the random source for.
+struct Draw {
+    int low;
+    int high;
+};
+// An answer of the scripted random source: one end of the range asked for.
+enum class End { low, high };
+// Every range asked for, in order.
+extern std::vector<Draw> draws;
+// The answers to the next draws, the first in front. Once they run out, the random source
+// draws from its Rng again.
+extern std::deque<End> answers;
+
+// Puts everything back: no keys, pointer at (0, 0), no ticks, presents, draws or answers, no
+// callbacks, empty queue.
 void reset();
 
 void push_key(SDL_Keycode key);

@@ -1,4 +1,5 @@
-// Test versions of the devices' state, the blocking wait and the pacer.
+// Test versions of the devices' state, the blocking wait, the pacer, the window's update and
+// the random draws.
 #include "support/script.h"
 
 #include "shell/clock.h"
@@ -17,12 +18,16 @@ std::vector<int> ticks;
 int presents = 0;
 std::function<void(int tick)> on_tick;
 std::function<void()> on_wait;
+std::vector<Draw> draws;
+std::deque<End> answers;
 
 void reset() {
     held = {false, false};
     pointer = {0, 0};
     ticks.clear();
     presents = 0;
+    draws.clear();
+    answers.clear();
     on_tick = nullptr;
     on_wait = nullptr;
     SDL_PumpEvents();
@@ -131,4 +136,14 @@ void clock_tick(int rate) {
 bool update_window(SDL_Window* window) {
     ++script::presents;
     return SDL_UpdateWindowSurface(window) == 0;
+}
+
+int random_between(Rng& rng, int low, int high) {
+    script::draws.push_back({low, high});
+    if (script::answers.empty()) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    }
+    script::End end = script::answers.front();
+    script::answers.pop_front();
+    return end == script::End::low ? low : high;
 }
