@@ -114,6 +114,18 @@ static void scaled_present(benchmark::State& state, SDL_Point size) {
     screen = game_screen;
 }
 
+// The same scaling done by SDL's linear stretch, which draws the same pixels, for comparison
+// with what present_frame does.
+static void sdl_stretch(benchmark::State& state, SDL_Point size) {
+    SDL_Surface* into =
+        SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, sky_image->format->format);
+    SDL_Rect picture = picture_place(size.x, size.y);
+    for (auto _ : state) {
+        SDL_SoftStretchLinear(sky_image, nullptr, into, &picture);
+    }
+    SDL_FreeSurface(into);
+}
+
 // The window that the game opens on a screen of the given usable size.
 static SDL_Point window_on(int width, int height) {
     SDL_Rect place = window_place({0, 0, width, height});
@@ -178,6 +190,11 @@ int main(int argc, char** argv) {
                                        SDL_Point{1920, 1080}));
     in_us(benchmark::RegisterBenchmark("scaled_present_1600x1200", scaled_present,
                                        SDL_Point{1600, 1200}));
+    in_us(benchmark::RegisterBenchmark("sdl_stretch_1366x768", sdl_stretch, window_on(1366, 768)));
+    in_us(
+        benchmark::RegisterBenchmark("sdl_stretch_1920x1080", sdl_stretch, SDL_Point{1920, 1080}));
+    in_us(
+        benchmark::RegisterBenchmark("sdl_stretch_1600x1200", sdl_stretch, SDL_Point{1600, 1200}));
 
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -221,6 +238,9 @@ int main(int argc, char** argv) {
          "sky_copy", "reported, no target");
     line("scaled present, fullscreen 1600x1200", "scaled_present_1600x1200", "sky_copy",
          "reported, no target");
+    line("  SDL's linear stretch instead, 968x726", "sdl_stretch_1366x768", "sky_copy", "");
+    line("  SDL's linear stretch instead, 1440x1080", "sdl_stretch_1920x1080", "sky_copy", "");
+    line("  SDL's linear stretch instead, 1600x1200", "sdl_stretch_1600x1200", "sky_copy", "");
 
     benchmark::Shutdown();
     release_media();

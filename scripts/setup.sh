@@ -6,7 +6,7 @@ set -euo pipefail
 
 play=(
   g++ make cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libasound2-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libasound2-dev libpixman-1-dev
   fonts-freefont-ttf
 )
 test=(

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <pixman.h>
 
 SDL_Window* window = nullptr;
 SDL_Surface* screen = nullptr;
@@ -15,6 +16,11 @@ SDL_Surface* screen = nullptr;
 // into the window; otherwise presenting scales `screen` into `picture`, a rectangle of it.
 static SDL_Surface* window_surface = nullptr;
 static SDL_Rect picture = {0, 0, WIDTH, HEIGHT};
+// When the picture is scaled, pixman's images over `screen` and over the window's surface,
+// with the scale set; pixman draws the same pixels as SDL's linear stretch in about three
+// quarters of its time (bench/README.md).
+static pixman_image_t* scaled_from = nullptr;
+static pixman_image_t* scaled_into = nullptr;
 // The window stays hidden until its first frame is ready to be shown in it.
 static bool window_shown = false;
 // The size the window opened with, to which it comes back from fullscreen.
@@ -59,6 +65,57 @@ static SDL_Surface* game_sized_surface(Uint32 format) {
     return surface;
 }
 
+static pixman_format_code_t pixman_format(Uint32 format) {
+    switch (format) {
+    case SDL_PIXELFORMAT_XRGB8888:
+        return PIXMAN_x8r8g8b8;
+    case SDL_PIXELFORMAT_ARGB8888:
+        return PIXMAN_a8r8g8b8;
+    case SDL_PIXELFORMAT_XBGR8888:
+        return PIXMAN_x8b8g8r8;
+    case SDL_PIXELFORMAT_ABGR8888:
+        return PIXMAN_a8b8g8r8;
+    default:
+        return pixman_format_code_t(0);
+    }
+}
+
+static pixman_image_t* pixman_image_of(SDL_Surface* surface) {
+    return pixman_image_create_bits(pixman_format(surface->format->format), surface->w, surface->h,
+                                    static_cast<uint32_t*>(surface->pixels), surface->pitch);
+}
+
+static void drop_scaling() {
+    for (pixman_image_t** image : {&scaled_from, &scaled_into}) {
+        if (*image != nullptr) {
+            pixman_image_unref(*image);
+            *image = nullptr;
+        }
+    }
+}
+
+// Bilinear, as the backgrounds are stretched: text stays readable in a smaller window (three
+// quarters of the game's size on a 768-row screen) and smooth in a larger one. Formats that
+// pixman does not take here are left to SDL's linear stretch, which draws the same.
+static void prepare_scaling() {
+    if (pixman_format(screen->format->format) == 0 ||
+        screen->format->format != window_surface->format->format) {
+        return;
+    }
+    scaled_from = pixman_image_of(screen);
+    scaled_into = pixman_image_of(window_surface);
+    if (scaled_from == nullptr || scaled_into == nullptr) {
+        drop_scaling();
+        return;
+    }
+    pixman_transform_t scale;
+    pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(WIDTH) / picture.w),
+                                pixman_double_to_fixed(double(HEIGHT) / picture.h));
+    pixman_image_set_transform(scaled_from, &scale);
+    pixman_image_set_filter(scaled_from, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(scaled_from, PIXMAN_REPEAT_PAD);
+}
+
 // Takes the window's surface anew, as SDL wants after every change of the window's size,
 // and puts `screen` where frames are drawn for that size. The picture on `screen` is kept,
 // so that a screen which is waiting can show it again. When `screen` is the window's old
@@ -66,6 +123,7 @@ static SDL_Surface* game_sized_surface(Uint32 format) {
 // the game's own: a change of size only marks the old surface out of date, so its pixels
 // are still there.
 static bool fit_screen() {
+    drop_scaling();
     SDL_Surface* kept = screen;
     if (screen != nullptr && screen == window_surface) {
         kept = game_sized_surface(screen->format->format);
@@ -96,6 +154,7 @@ static bool fit_screen() {
     }
     picture = picture_place(window_surface->w, window_surface->h);
     SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0));
+    prepare_scaling();
     return true;
 }
 
@@ -108,6 +167,7 @@ bool set_up_screen() {
 // picture first moves to a surface of the game's own; the window's new surface is taken
 // when the next frame is shown.
 static bool keep_picture_apart() {
+    drop_scaling();
     if (screen != nullptr && screen == window_surface) {
         SDL_Surface* own = game_sized_surface(screen->format->format);
         if (own == nullptr) {
@@ -142,6 +202,7 @@ SDL_Point pointer_in_game(SDL_Point in_window) {
 }
 
 void close_window() {
+    drop_scaling();
     if (screen != window_surface) {
         SDL_FreeSurface(screen);
     }
@@ -177,11 +238,11 @@ void draw_background(SDL_Surface* background) {
     }
 }
 
-// Bilinear scaling keeps the text readable in a smaller window (three quarters of the
-// game's size on a 768-row screen) and smooth in a larger one; the game's surface has the
-// window's pixel format, as SDL's linear stretch needs.
 static bool show_on_window() {
-    if (screen != window_surface) {
+    if (scaled_from != nullptr) {
+        pixman_image_composite32(PIXMAN_OP_SRC, scaled_from, nullptr, scaled_into, 0, 0, 0, 0,
+                                 picture.x, picture.y, picture.w, picture.h);
+    } else if (screen != window_surface) {
         SDL_SoftStretchLinear(screen, nullptr, window_surface, &picture);
     }
     if (!window_shown) {
