@@ -17,8 +17,8 @@ SDL_Surface* screen = nullptr;
 static SDL_Surface* window_surface = nullptr;
 static SDL_Rect picture = {0, 0, WIDTH, HEIGHT};
 // When the picture is scaled, pixman's images over `screen` and over the window's surface,
-// with the scale set; pixman draws the same pixels as SDL's linear stretch in about three
-// quarters of its time (bench/README.md).
+// with the scale set; pixman draws the same pixels as SDL's linear stretch in 0.6 to 0.8 of
+// its time (bench/README.md).
 static pixman_image_t* scaled_from = nullptr;
 static pixman_image_t* scaled_into = nullptr;
 // The window stays hidden until its first frame is ready to be shown in it.
