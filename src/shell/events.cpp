@@ -1,9 +1,12 @@
 #include "shell/events.h"
 
+#include "shell/pad.h"
+
 #include <algorithm>
 
 void take_events(std::vector<SDL_Event>& batch) {
     batch.clear();
+    look_at_pads();
     SDL_PumpEvents();
     SDL_Event chunk[64];
     int taken;
@@ -13,6 +16,7 @@ void take_events(std::vector<SDL_Event>& batch) {
     std::erase_if(batch, [](const SDL_Event& event) {
         return event.type == SDL_KEYDOWN && event.key.repeat != 0;
     });
+    sort_pad_events(batch);
 }
 
 bool close_request_follows(const std::vector<SDL_Event>& batch, const SDL_Event& event) {

@@ -5,7 +5,9 @@
 #include <vector>
 
 // Takes every pending event, oldest first, and empties the queue. Key presses that the
-// media layer repeats while a key is held are dropped: one physical press is one press.
+// media layer repeats while a key is held are dropped: one physical press is one press. The
+// pads are read first; their plug events open and close them, and what the screens never
+// act on of theirs is dropped (see sort_pad_events).
 void take_events(std::vector<SDL_Event>& batch);
 
 inline bool is_close_request(const SDL_Event& event) {

@@ -2,6 +2,7 @@
 
 #include "shell/assets.h"
 #include "shell/faces.h"
+#include "shell/pad.h"
 #include "shell/quit.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
@@ -115,6 +116,7 @@ static void start_media() {
                       " video driver";
     }
     SDL_InitSubSystem(SDL_INIT_TIMER);
+    start_pads();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         audio_error = SDL_GetError();
     } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
