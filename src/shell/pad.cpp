@@ -12,16 +12,47 @@ struct Pad {
 
 static std::vector<Pad> pads;
 
+// How often an idle screen's wait looks at the pads, in milliseconds. Each look wakes the
+// process, at about 0.1 ms of CPU time on a small virtual machine (bench/README.md): looks
+// every 40 ms already came to 0.2 to 0.35% of a core. So the wait looks once a frame's time
+// while a pad is in use, for PAD_USE_MS after its last press, release or push of the
+// stick; ten times a second while the pads rest, where a press acts within a tenth of a
+// second; and four times a second with no pad open, for one plugged in. In play the pads are
+// read with every frame's events.
+static constexpr int PAD_LOOK_MS = 16;
+static constexpr int PAD_USE_MS = 2000;
+static constexpr int RESTING_PAD_LOOK_MS = 100;
+static constexpr int PLUG_LOOK_MS = 250;
+
+// When a batch last held a press, a release or a push of the stick.
+static Uint32 last_use_ms = 0;
+
 static int stick_zone(int value) {
     return value < -PAD_DEAD_ZONE ? -1 : value > PAD_DEAD_ZONE ? 1 : 0;
 }
 
+// SDL would read the pads itself whenever it reads the window's events; but then its wait
+// for events polls every millisecond while any joystick is connected, at several per cent of
+// a core. The game reads them itself instead, when it takes events and now and then while
+// it waits, and SDL's wait sleeps.
 void start_pads() {
+    SDL_SetHintWithPriority(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0", SDL_HINT_OVERRIDE);
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void look_at_pads() {
     SDL_GameControllerUpdate();
+}
+
+int pad_look_interval() {
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
+        return -1;
+    }
+    if (pads.empty()) {
+        return PLUG_LOOK_MS;
+    }
+    bool in_use = last_use_ms != 0 && SDL_GetTicks() - last_use_ms < PAD_USE_MS;
+    return in_use ? PAD_LOOK_MS : RESTING_PAD_LOOK_MS;
 }
 
 static bool is_open(SDL_JoystickID id) {
@@ -72,7 +103,8 @@ static bool pushes_stick(const SDL_ControllerAxisEvent& motion) {
     return pushed;
 }
 
-// Whether the event stays in the batch; plug events open and close pads on the way.
+// Whether the event stays in the batch; plug events open and close pads on the way, and a
+// press, a release or a push of the stick marks the pads in use.
 static bool keeps(const SDL_Event& event) {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
@@ -81,9 +113,15 @@ static bool keeps(const SDL_Event& event) {
     case SDL_CONTROLLERDEVICEREMOVED:
         return close_pad(event.cdevice.which);
     case SDL_CONTROLLERAXISMOTION:
-        return pushes_stick(event.caxis);
+        if (!pushes_stick(event.caxis)) {
+            return false;
+        }
+        last_use_ms = SDL_GetTicks();
+        return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+        last_use_ms = SDL_GetTicks();
+        return true;
     case SDL_CONTROLLERDEVICEREMAPPED:
         return true;
     default:
