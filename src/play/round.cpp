@@ -46,10 +46,9 @@ void handle_play_events(const std::vector<SDL_Event>& batch) {
         } else if ((is_key_press(event) || is_pad_press(event)) && IS_PAUSED) {
             IS_PAUSED = false;
             play_sound(menu_sound);
-        }
-        // A pad pulled out leaves the player without the controls: the round waits for them,
-        // paused, without a sound.
-        if (is_pad_removed(event) && !IS_PAUSED) {
+        } else if (is_pad_removed(event) && !IS_PAUSED) {
+            // A pad pulled out leaves the player without the controls: the round waits for
+            // them, silently.
             IS_PAUSED = true;
         }
     }
