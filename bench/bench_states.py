@@ -151,14 +151,25 @@ def run_states(x, *args):
 
 def run_idle(x, screen, pad):
     """An idle screen in-process (`bench_states idle`), with or without a virtual pad;
-    returns (game share, X share)."""
+    returns (game share, X share, a note with the main thread's share: the rest of the
+    game's is the mixer's thread)."""
     process = subprocess.Popen([STATES, "idle", screen, *(["pad"] if pad else [])],
                                env=dict(x.env, SDL_AUDIODRIVER="dummy"),
                                stdout=subprocess.PIPE, text=True)
     try:
         assert process.stdout.readline().strip() == "ready"
         time.sleep(1)
-        return measure(process.pid, x.process.pid, IDLE_SECONDS)
+        main_before = thread_run_times(process.pid)
+        start = time.monotonic()
+        game, xserver = measure(process.pid, x.process.pid, IDLE_SECONDS)
+        main_after = thread_run_times(process.pid)
+        wall = time.monotonic() - start
+        tid = str(process.pid)
+        note = ""
+        if main_before is not None and main_after is not None:
+            main = (main_after[tid] - main_before[tid]) / wall
+            note = f"main thread {main * 100:.2f}%"
+        return game, xserver, note
     finally:
         # SDL takes SIGTERM for a close request, which ends the screen by the quit path.
         process.terminate()
@@ -214,7 +225,7 @@ def main():
             print(line)
         rows = run_game(x, work)
         idle_rows = [(f"idle {name}{', pad' if pad else ''} (in-process)",
-                      *run_idle(x, screen, pad), "")
+                      *run_idle(x, screen, pad))
                      for name, screen in (("main menu", "menu"), ("rules screen", "rules"),
                                           ("win screen", "message"))
                      for pad in (False, True)]
