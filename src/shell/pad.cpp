@@ -132,8 +132,15 @@ static bool keeps(const SDL_Event& event) {
     }
 }
 
+// In order of arrival: a pad opened by an earlier event may push its stick in a later one.
 void sort_pad_events(std::vector<SDL_Event>& batch) {
-    std::erase_if(batch, [](const SDL_Event& event) { return !keeps(event); });
+    size_t kept = 0;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (keeps(batch[i])) {
+            batch[kept++] = batch[i];
+        }
+    }
+    batch.resize(kept);
 }
 
 HeldKeys held_with_pads(HeldKeys keys) {
