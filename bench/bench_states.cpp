@@ -1,5 +1,5 @@
 // The in-process half of the idle-cost benchmark; bench/bench_states.py runs it next to the
-// game under a private X server and prints everything together. Five modes:
+// game under a private X server and prints everything together. Six modes:
 //
 //   bench_states overshoot [samples]   how late a sleep to an absolute deadline on the
 //                                      monotonic clock wakes, for three lengths of sleep
@@ -13,9 +13,18 @@
 //                                      most of the time); prints "ready" once started up,
 //                                      then after the last frame the pacer's intervals
 //   bench_states pause FRAMES          paused frames of round 1 at 30 per second, likewise
+//   bench_states idle SCREEN [pad]     the main menu (SCREEN "menu"), the rules screen
+//                                      ("rules") or the win screen ("message") as the game
+//                                      runs them, with its own wait, and with "pad" a virtual
+//                                      pad plugged in, which the game opens as any pad (a
+//                                      real one cannot be had here); prints "ready" once
+//                                      started up and runs until a close request, which
+//                                      SIGTERM gives
 #include "bench_rounds.h"
 #include "bench_setup.h"
 #include "play/round.h"
+#include "screens/menu.h"
+#include "screens/task.h"
 #include "shell/assets.h"
 #include "shell/clock.h"
 #include "shell/events.h"
@@ -194,6 +203,37 @@ static int paced(int round_number, bool is_paused, int count) {
     return 0;
 }
 
+// A pad at rest, plugged in before the screen's first batch; SDL's game controllers take a
+// virtual joystick of the game controller type for a pad with the standard mapping.
+static bool plug_in_pad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "bench pad";
+    if (SDL_JoystickAttachVirtualEx(&desc) < 0) {
+        std::fprintf(stderr, "bench_states: cannot plug in a virtual pad: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+[[noreturn]] static void idle(const char* screen) {
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        if (std::strcmp(screen, "rules") == 0) {
+            draw_task();
+        } else if (std::strcmp(screen, "message") == 0) {
+            draw_message("You win!", "Get ready for round 2. Press any key to continue.",
+                         next_round_image);
+        } else {
+            menu::main();
+        }
+    }
+}
+
 int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "";
     if (std::strcmp(mode, "overshoot") == 0) {
@@ -203,15 +243,23 @@ int main(int argc, char** argv) {
     bool is_gaps = std::strcmp(mode, "gaps") == 0;
     bool is_play = std::strcmp(mode, "play") == 0 && argc > 3;
     bool is_pause = std::strcmp(mode, "pause") == 0 && argc > 2;
-    if (!is_frames && !is_gaps && !is_play && !is_pause) {
+    bool is_idle = std::strcmp(mode, "idle") == 0 && argc > 2;
+    if (!is_frames && !is_gaps && !is_play && !is_pause && !is_idle) {
         std::fprintf(stderr, "usage: bench_states overshoot [samples] | frames [passes] | "
-                             "gaps [samples] | play ROUND FRAMES | pause FRAMES\n");
+                             "gaps [samples] | play ROUND FRAMES | pause FRAMES | "
+                             "idle menu|rules|message [pad]\n");
         return 2;
     }
     if (!enter_source_tree(false)) {
         return 1;
     }
     start_up();
+    if (is_idle) {
+        if (argc > 3 && std::strcmp(argv[3], "pad") == 0 && !plug_in_pad()) {
+            return 1;
+        }
+        idle(argv[2]);
+    }
     int samples = argc > 2 ? std::max(10, std::atoi(argv[2])) : 300;
     int status = is_frames  ? frames(samples)
                  : is_gaps  ? gaps(samples)

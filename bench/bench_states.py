@@ -16,7 +16,10 @@ clouds, 5 birds) is measured in-process instead: `bench_states play 10` runs the
 loop's frame, presenting and pacing in the same X server, and is measured the same way
 from outside. `bench_states play 1` and `bench_states pause` do the same for round 1, its
 2 clouds in view as the game shows them for most of the round, and for its paused frames,
-to compare with the game.
+to compare with the game. No pad can be plugged into the game here (there is no
+/dev/uinput), so the idle main menu, rules screen and win screen are run in-process as well,
+as the game runs them with its own wait (`bench_states idle`), without a pad and with a
+virtual pad plugged in, and measured from outside the same way.
 
 Each frame's work is measured twice: back to back (`bench_states frames`), and inside the
 paced loop, where frames come at their own rate. The second is the work as the game does
@@ -146,6 +149,33 @@ def run_states(x, *args):
                           capture_output=True, text=True, check=True).stdout.splitlines()
 
 
+def run_idle(x, screen, pad):
+    """An idle screen in-process (`bench_states idle`), with or without a virtual pad;
+    returns (game share, X share, a note with the main thread's share: the rest of the
+    game's is the mixer's thread)."""
+    process = subprocess.Popen([STATES, "idle", screen, *(["pad"] if pad else [])],
+                               env=dict(x.env, SDL_AUDIODRIVER="dummy"),
+                               stdout=subprocess.PIPE, text=True)
+    try:
+        assert process.stdout.readline().strip() == "ready"
+        time.sleep(1)
+        main_before = thread_run_times(process.pid)
+        start = time.monotonic()
+        game, xserver = measure(process.pid, x.process.pid, IDLE_SECONDS)
+        main_after = thread_run_times(process.pid)
+        wall = time.monotonic() - start
+        tid = str(process.pid)
+        note = ""
+        if main_before is not None and main_after is not None:
+            main = (main_after[tid] - main_before[tid]) / wall
+            note = f"main thread {main * 100:.2f}%"
+        return game, xserver, note
+    finally:
+        # SDL takes SIGTERM for a close request, which ends the screen by the quit path.
+        process.terminate()
+        process.wait()
+
+
 def run_paced(x, *args, rate=FPS):
     """Paced play or pause in-process (`bench_states play ROUND` or `bench_states pause`);
     returns (game share, X share, pacer lines)."""
@@ -194,6 +224,11 @@ def main():
         for line in run_states(x, "gaps", "300"):
             print(line)
         rows = run_game(x, work)
+        idle_rows = [(f"idle {name}{', pad' if pad else ''} (in-process)",
+                      *run_idle(x, screen, pad))
+                     for name, screen in (("main menu", "menu"), ("rules screen", "rules"),
+                                          ("win screen", "message"))
+                     for pad in (False, True)]
         round_1 = run_paced(x, "play", "1")
         round_10 = run_paced(x, "play", "10")
         pause = run_paced(x, "pause", rate=FPS // 2)
@@ -215,6 +250,7 @@ def main():
     rows.insert(3, ("play, round 1 (in-process)", round_1[0], round_1[1], ""))
     rows.insert(4, ("play, round 10 full quotas (in-process)", round_10[0], round_10[1], ""))
     rows.insert(6, ("pause (in-process)", pause[0], pause[1], ""))
+    rows.extend(idle_rows)
     print()
     print("share of one core: CPU time over wall time, from /proc (threads' schedstat). per "
           "frame: the process's CPU time per frame,")
@@ -231,8 +267,8 @@ def main():
             if paced is not None:
                 line += f" {paced:6.3f} ms {per_frame / paced:5.2f} x"
         print(line + (f"   {note}" if note else ""))
-    print("targets: idle menu and rules under 1% each for the game and the X server; play and "
-          "pause at most 1.5 x the frame work")
+    print("targets: idle menu and rules under 1% each for the game and the X server, with a pad "
+          "as without; play and pause at most 1.5 x the frame work")
     print("plus presenting of frames at their own rate (paced loop); back to back, the same "
           "work finds the sky still in cache")
     for label, result in (("round 1", round_1), ("round 10 full quotas", round_10),

@@ -6,6 +6,7 @@
 #include "shell/clock.h"
 #include "shell/events.h"
 #include "shell/faces.h"
+#include "shell/pad.h"
 #include "shell/quit.h"
 #include "shell/screen.h"
 #include "shell/sounds.h"
@@ -39,14 +40,15 @@ void handle_play_events(const std::vector<SDL_Event>& batch) {
         if (is_close_request(event)) {
             quit_game();
         }
-        if (is_key_press(event, SDLK_ESCAPE)) {
+        if (is_key_press(event, SDLK_ESCAPE) || is_pad_press(event, SDL_CONTROLLER_BUTTON_START)) {
             IS_PAUSED = !IS_PAUSED;
             play_sound(menu_sound);
-        } else if (is_key_press(event) && IS_PAUSED) {
+        } else if ((is_key_press(event) || is_pad_press(event)) && IS_PAUSED) {
             IS_PAUSED = false;
             play_sound(menu_sound);
-        } else if (is_focus_loss(event) && !IS_PAUSED) {
-            // The player is elsewhere: the round waits for them, silently.
+        } else if ((is_focus_loss(event) || is_pad_removed(event)) && !IS_PAUSED) {
+            // The player is elsewhere, or a pad pulled out has left them without the
+            // controls: the round waits for them, silently.
             IS_PAUSED = true;
         }
     }
@@ -100,7 +102,7 @@ Outcome play_round(Round& round, Rng& rng) {
             clock_tick(FPS / 2);
             continue;
         }
-        Outcome outcome = advance_round(round, read_held_keys(), rng);
+        Outcome outcome = advance_round(round, held_with_pads(read_held_keys()), rng);
         if (outcome != Outcome::none) {
             return outcome;
         }
@@ -149,7 +151,7 @@ void draw_message(const std::string& text, const std::string& subtext, SDL_Surfa
             if (is_close_request(event)) {
                 quit_game();
             }
-            if (is_key_press(event) || is_button_press(event)) {
+            if (is_key_press(event) || is_button_press(event) || is_pad_press(event)) {
                 if (close_request_follows(batch, event)) {
                     quit_game();
                 }

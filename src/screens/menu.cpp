@@ -6,11 +6,13 @@
 #include "shell/events.h"
 #include "shell/faces.h"
 #include "shell/input.h"
+#include "shell/pad.h"
 #include "shell/quit.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace menu {
@@ -21,6 +23,9 @@ enum class Option { none, play, task, exit };
 static constexpr int y_title_position = HEIGHT / 2;
 // The option the pointer was last found on; it only decides when the hover sound plays.
 static Option current_hovered_option = Option::none;
+// The option the pad marked last, beside which the triangle stands instead of following the
+// pointer; none until the pad moves the triangle, and again once the pointer moves.
+static Option pad_option = Option::none;
 
 // The option whose hover band holds the pointer's height, or none. The bands are fixed
 // ranges of y, inclusive at both ends; the pointer's x plays no part.
@@ -50,7 +55,10 @@ void draw_menu(const SDL_Point* cursor_pos) {
     for (int k = 1; k <= 3; ++k) {
         SDL_Surface* option = render_text(FONT, options[k - 1], BLACK);
         int top = y_title_position + 50 * k;
-        if (cursor_pos != nullptr && top <= cursor_pos->y && cursor_pos->y <= top + option->h) {
+        bool marked = pad_option != Option::none ? k == int(pad_option)
+                                                 : cursor_pos != nullptr && top <= cursor_pos->y &&
+                                                       cursor_pos->y <= top + option->h;
+        if (marked) {
             draw_highlight(top);
         }
         draw_image(option, WIDTH / 2 - option->w / 2, top);
@@ -74,15 +82,34 @@ static void run_option(Option option, const std::vector<SDL_Event>& batch, const
     }
 }
 
+// The pad moves the triangle one option up (step -1) or down (step 1) from the option it
+// marks, or else from the one whose band the pointer is in; from neither, down marks the
+// first option and up the last. At the top and at the bottom it stays where it is. A move to
+// another option plays the hover sound, as the pointer's entering a band does.
+static void move_pad_option(int step, Option hovered_option) {
+    Option from = pad_option != Option::none ? pad_option : hovered_option;
+    Option to = from == Option::none
+                    ? (step > 0 ? Option::play : Option::exit)
+                    : Option(std::clamp(int(from) + step, int(Option::play), int(Option::exit)));
+    if (to != from) {
+        play_sound(menu_sound);
+    }
+    pad_option = to;
+}
+
 // Every event but a close request looks at the hover bands again. A press acts through the
 // bands, a key through its digit; a game or the rules screen runs to its end right here, and
 // the rest of the batch is handled after it, still against this pass's pointer position,
-// unless that rest holds a close request.
+// unless that rest holds a close request. Pad buttons enter where keys do: A or Start acts on
+// the option the pad marks (or else on the one whose band holds the pointer) as its key would.
 void handle_menu_events(const SDL_Point& cursor_pos, const std::vector<SDL_Event>& batch) {
     for (const SDL_Event& event : batch) {
         if (is_close_request(event)) {
             play_sound(menu_sound);
             quit_game();
+        }
+        if (event.type == SDL_MOUSEMOTION) {
+            pad_option = Option::none;
         }
         Option hovered_option = hovered_option_at(cursor_pos.y);
         if (hovered_option != Option::none && is_button_press(event)) {
@@ -102,6 +129,17 @@ void handle_menu_events(const SDL_Point& cursor_pos, const std::vector<SDL_Event
                             : key == SDLK_2 ? Option::task
                                             : Option::exit;
             run_option(chosen, batch, event);
+        }
+        if (is_pad_up(event) || is_pad_down(event)) {
+            move_pad_option(is_pad_up(event) ? -1 : 1, hovered_option);
+        }
+        if (is_pad_press(event, SDL_CONTROLLER_BUTTON_A) ||
+            is_pad_press(event, SDL_CONTROLLER_BUTTON_START)) {
+            Option chosen = pad_option != Option::none ? pad_option : hovered_option;
+            if (chosen != Option::none) {
+                play_sound(menu_sound);
+                run_option(chosen, batch, event);
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "shell/events.h"
 #include "shell/faces.h"
 #include "shell/input.h"
+#include "shell/pad.h"
 #include "shell/quit.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
@@ -37,7 +38,8 @@ void draw_task() {
                 play_sound(menu_sound);
                 quit_game();
             }
-            if (is_key_press(event, SDLK_ESCAPE)) {
+            if (is_key_press(event, SDLK_ESCAPE) || is_pad_press(event, SDL_CONTROLLER_BUTTON_B) ||
+                is_pad_press(event, SDL_CONTROLLER_BUTTON_BACK)) {
                 play_sound(menu_sound);
                 running = false;
             }

@@ -1,5 +1,6 @@
 #include "shell/events.h"
 
+#include "shell/pad.h"
 #include "shell/screen.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ static bool is_window_command(const SDL_Event& event) {
 
 void take_events(std::vector<SDL_Event>& batch) {
     batch.clear();
+    look_at_pads();
     SDL_PumpEvents();
     SDL_Event chunk[64];
     int taken;
@@ -33,6 +35,7 @@ void take_events(std::vector<SDL_Event>& batch) {
     std::erase_if(batch, [](const SDL_Event& event) {
         return (event.type == SDL_KEYDOWN && event.key.repeat != 0) || is_window_command(event);
     });
+    sort_pad_events(batch);
 }
 
 bool close_request_follows(const std::vector<SDL_Event>& batch, const SDL_Event& event) {

@@ -5,9 +5,11 @@
 #include <vector>
 
 // Takes every pending event, oldest first, and empties the queue. Key presses that the
-// media layer repeats while a key is held are dropped: one physical press is one press.
-// F11 and Alt+Enter switch the window to fullscreen and back right here, in every screen;
-// they, and every press of Alt, which begins the desktop's own chords, reach no screen.
+// media layer repeats while a key is held are dropped: one physical press is one press. The
+// pads are read first; their plug events open and close them, and what the screens never
+// act on of theirs is dropped (see sort_pad_events). F11 and Alt+Enter switch the window to
+// fullscreen and back right here, in every screen; they, and every press of Alt, which
+// begins the desktop's own chords, reach no screen.
 void take_events(std::vector<SDL_Event>& batch);
 
 inline bool is_close_request(const SDL_Event& event) {

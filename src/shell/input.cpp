@@ -1,6 +1,7 @@
 #include "shell/input.h"
 
 #include "shell/events.h"
+#include "shell/pad.h"
 #include "shell/screen.h"
 
 HeldKeys read_held_keys() {
@@ -14,9 +15,14 @@ SDL_Point read_pointer() {
     return pointer_in_game(pointer);
 }
 
-// Without an event to fill in, SDL only looks at the queue and takes nothing.
+// Without an event to fill in, SDL only looks at the queue and takes nothing. A pad's presses
+// and pads plugged in reach the queue only when the game looks at the pads, so the wait
+// sleeps for a while at a time and looks between: an event of the window ends the sleep at
+// once, one of a pad at the next look.
 void wait_for_event() {
-    SDL_WaitEvent(nullptr);
+    while (SDL_WaitEventTimeout(nullptr, pad_look_interval()) == 0) {
+        look_at_pads();
+    }
 }
 
 void wait_events(std::vector<SDL_Event>& batch) {

@@ -1,6 +1,7 @@
 #include "shell/quit.h"
 
 #include "shell/assets.h"
+#include "shell/pad.h"
 #include "shell/screen.h"
 
 #include <SDL2/SDL.h>
@@ -21,6 +22,7 @@ void release_media() {
     Mix_Quit();
     TTF_Quit();
     IMG_Quit();
+    close_pads();
     SDL_Quit();
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/assets.h"
 #include "shell/faces.h"
+#include "shell/pad.h"
 #include "shell/quit.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
@@ -121,6 +122,7 @@ static void start_media() {
                       " video driver";
     }
     SDL_InitSubSystem(SDL_INIT_TIMER);
+    start_pads();
     snd_lib_error_set_handler(ignore_alsa_error);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         audio_error = SDL_GetError();

@@ -5,6 +5,7 @@
 #include "shell/clock.h"
 #include "shell/display.h"
 #include "shell/events.h"
+#include "shell/pad.h"
 #include "shell/screen.h"
 
 #include <cstdio>
@@ -107,13 +108,16 @@ SDL_Point read_pointer() {
 }
 
 // A screen that would block on an empty queue asks the test for input instead; a test that
-// gives none would hang the game, so it stops here.
+// gives none would hang the game, so it stops here. Like the game's wait, it looks at the
+// pads, whose presses reach the queue only then.
 void wait_for_event() {
+    look_at_pads();
     SDL_PumpEvents();
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
         if (script::on_wait) {
             script::on_wait();
         }
+        look_at_pads();
         if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
             std::fprintf(stderr, "a screen waits for input that the test never gives\n");
             std::abort();

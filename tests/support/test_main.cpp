@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The dummy video driver never gives the window the keyboard's focus, and without it SDL
+    // drops the presses of pads, as it does for a game in the background.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     if (chdir(PLUMADRIFT_SOURCE_DIR) != 0) {
         perror(PLUMADRIFT_SOURCE_DIR);
         return 1;

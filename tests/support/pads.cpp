@@ -1,0 +1,92 @@
+#include "support/pads.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+namespace pads {
+
+// The tests' own handle on each device plugged in, through which its state is set.
+static std::map<SDL_JoystickID, SDL_Joystick*> plugged;
+
+[[noreturn]] static void fail(const char* what) {
+    std::fprintf(stderr, "virtual pad: %s: %s\n", what, SDL_GetError());
+    std::abort();
+}
+
+static SDL_JoystickID plug(Uint16 type, int axes, int buttons, const char* name) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = type;
+    desc.naxes = Uint16(axes);
+    desc.nbuttons = Uint16(buttons);
+    desc.name = name;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) {
+        fail("cannot attach");
+    }
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    if (joystick == nullptr) {
+        fail("cannot open");
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+    plugged[id] = joystick;
+    return id;
+}
+
+SDL_JoystickID attach() {
+    return plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                SDL_CONTROLLER_BUTTON_MAX, "test pad");
+}
+
+SDL_JoystickID attach_joystick() {
+    return plug(SDL_JOYSTICK_TYPE_UNKNOWN, 0, 2, "test joystick");
+}
+
+void detach(SDL_JoystickID pad) {
+    SDL_JoystickClose(plugged.at(pad));
+    plugged.erase(pad);
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == pad) {
+            if (SDL_JoystickDetachVirtual(index) != 0) {
+                fail("cannot detach");
+            }
+            return;
+        }
+    }
+    fail("no such device");
+}
+
+void detach_all() {
+    while (!plugged.empty()) {
+        detach(plugged.begin()->first);
+    }
+}
+
+static void set_button(SDL_JoystickID pad, SDL_GameControllerButton button, Uint8 value) {
+    if (SDL_JoystickSetVirtualButton(plugged.at(pad), button, value) != 0) {
+        fail("cannot set a button");
+    }
+}
+
+void hold(SDL_JoystickID pad, SDL_GameControllerButton button) {
+    set_button(pad, button, SDL_PRESSED);
+}
+
+void let_go(SDL_JoystickID pad, SDL_GameControllerButton button) {
+    set_button(pad, button, SDL_RELEASED);
+}
+
+void tap(SDL_JoystickID pad, SDL_GameControllerButton button) {
+    hold(pad, button);
+    SDL_GameControllerUpdate();
+    let_go(pad, button);
+}
+
+void tilt(SDL_JoystickID pad, SDL_GameControllerAxis axis, Sint16 value) {
+    if (SDL_JoystickSetVirtualAxis(plugged.at(pad), axis, value) != 0) {
+        fail("cannot set an axis");
+    }
+}
+
+} // namespace pads
