@@ -12,6 +12,7 @@
 #include "shell/state.h"
 #include "support/frames.h"
 #include "support/game_media.h"
+#include "support/menu_pass.h"
 #include "support/script.h"
 
 #include <gtest/gtest.h>
@@ -41,22 +42,10 @@ class Menu : public testing::Test {
             }
         };
         // Forget the band the pointer was last found in.
-        handle({0, 0}, [] { script::push_motion(); });
+        handle_menu_pass({0, 0}, [] { script::push_motion(); });
         stop_sounds();
     }
     void TearDown() override { script::reset(); }
-
-    // One pass of the menu loop's event handling, over the events that `push` queues; the
-    // events that `later` queues arrive after the batch was taken, for a screen it starts.
-    void handle(
-        SDL_Point cursor_pos, const std::function<void()>& push,
-        const std::function<void()>& later = [] {}) {
-        push();
-        std::vector<SDL_Event> batch;
-        take_events(batch);
-        later();
-        menu::handle_menu_events(cursor_pos, batch);
-    }
 };
 
 enum class Action { none, game, rules, leave };
@@ -75,19 +64,19 @@ TEST_F(Menu, HoverBandsDecideWhatAPressDoesWhateverThePointersX) {
             SCOPED_TRACE("pointer at (" + std::to_string(x) + ", " + std::to_string(c.y) + ")");
             SetUp();
             SDL_Point at = {x, c.y};
-            handle(at, [] { script::push_motion(); });
+            handle_menu_pass(at, [] { script::push_motion(); });
             stop_sounds();
             if (c.action == Action::leave) {
                 EXPECT_EXIT(
                     {
                         report_menu_sounds_at_exit();
-                        handle(at, [] { script::push_click(); });
+                        handle_menu_pass(at, [] { script::push_click(); });
                     },
                     testing::ExitedWithCode(0), "menu sounds cut off: 0");
                 continue;
             }
             // A waiting Escape would end a rules screen at once; elsewhere it does nothing.
-            handle(
+            handle_menu_pass(
                 at, [] { script::push_click(); }, [] { script::push_key(SDLK_ESCAPE); });
             EXPECT_EQ(games, c.action == Action::game ? 1 : 0);
             std::vector<SDL_Event> left;
@@ -105,7 +94,7 @@ TEST_F(Menu, HoverBandsDecideWhatAPressDoesWhateverThePointersX) {
 
 TEST_F(Menu, TwoPressesInOneBatchStartTwoGamesJudgedOnTheFirstPointerPosition) {
     script::on_tick = [](int) { script::pointer = {0, 0}; };
-    handle({640, 500}, [] {
+    handle_menu_pass({640, 500}, [] {
         script::push_click();
         script::push_click();
     });
@@ -113,38 +102,38 @@ TEST_F(Menu, TwoPressesInOneBatchStartTwoGamesJudgedOnTheFirstPointerPosition) {
 }
 
 TEST_F(Menu, TheHoverSoundPlaysOncePerPassAndOnlyWhenTheBandChanges) {
-    handle({100, 560}, [] {
+    handle_menu_pass({100, 560}, [] {
         script::push_motion();
         script::push_motion();
         script::push_motion();
     });
     EXPECT_EQ(sounds_playing(menu_sound), 1) << "entering the task band";
     stop_sounds();
-    handle({100, 575}, [] { script::push_motion(); });
+    handle_menu_pass({100, 575}, [] { script::push_motion(); });
     EXPECT_EQ(sounds_playing(menu_sound), 0) << "still in the same band";
-    handle({100, 700}, [] {});
-    handle({100, 500}, [] {});
+    handle_menu_pass({100, 700}, [] {});
+    handle_menu_pass({100, 500}, [] {});
     EXPECT_EQ(sounds_playing(menu_sound), 0) << "passes without events change nothing";
-    handle({100, 700}, [] { script::push_motion(); });
+    handle_menu_pass({100, 700}, [] { script::push_motion(); });
     EXPECT_EQ(sounds_playing(menu_sound), 0) << "leaving all bands is silent";
-    handle({100, 610}, [] { script::push_motion(); });
+    handle_menu_pass({100, 610}, [] { script::push_motion(); });
     EXPECT_EQ(sounds_playing(menu_sound), 1) << "into the exit band";
 }
 
 TEST_F(Menu, KeysActWhereverThePointerIs) {
     // With the pointer in the exit band, key 1 starts a game and nothing else; the hover
     // sound for the band and the key's own sound both play.
-    handle({640, 615}, [] { script::push_key(SDLK_1); });
+    handle_menu_pass({640, 615}, [] { script::push_key(SDLK_1); });
     EXPECT_EQ(games, 1);
     EXPECT_EQ(sounds_playing(menu_sound), 2);
     stop_sounds();
     // Key 2 shows the rules screen, which a waiting Escape closes again.
-    handle(
+    handle_menu_pass(
         {640, 615}, [] { script::push_key(SDLK_2); }, [] { script::push_key(SDLK_ESCAPE); });
     EXPECT_EQ(sounds_playing(menu_sound), 2) << "key 2 and the rules screen's Escape";
     EXPECT_EQ(games, 1);
     stop_sounds();
-    handle({640, 615}, [] {
+    handle_menu_pass({640, 615}, [] {
         script::push_key(SDLK_4);
         script::push_key(SDLK_KP_1);
     });
@@ -156,13 +145,13 @@ TEST_F(Menu, KeyThreeAndCloseRequestsLeaveWithStatusZero) {
     EXPECT_EXIT(
         {
             report_menu_sounds_at_exit();
-            handle({0, 0}, [] { script::push_key(SDLK_3); });
+            handle_menu_pass({0, 0}, [] { script::push_key(SDLK_3); });
         },
         testing::ExitedWithCode(0), "menu sounds cut off: 1");
     EXPECT_EXIT(
         {
             report_menu_sounds_at_exit();
-            handle({640, 500}, [] { script::push_close_request(); });
+            handle_menu_pass({640, 500}, [] { script::push_close_request(); });
         },
         testing::ExitedWithCode(0), "menu sounds cut off: 1");
 }
@@ -304,7 +293,7 @@ TEST_F(Menu, TheHoverSoundOfAPressThatStartsAScreenPlaysWhenItReturns) {
         SetUp();
         int menu_sounds_in_play = 0;
         script::on_tick = [&](int) { menu_sounds_in_play += sounds_playing(menu_sound); };
-        handle(
+        handle_menu_pass(
             {640, c.y}, [] { script::push_click(); }, c.leave);
         EXPECT_EQ(menu_sounds_in_play, 0);
         EXPECT_EQ(sounds_playing(menu_sound), c.sounds_after);
@@ -312,7 +301,7 @@ TEST_F(Menu, TheHoverSoundOfAPressThatStartsAScreenPlaysWhenItReturns) {
         EXPECT_EXIT(
             {
                 report_menu_sounds_at_exit();
-                handle(
+                handle_menu_pass(
                     {640, c.y}, [] { script::push_click(); }, [] { script::push_close_request(); });
             },
             testing::ExitedWithCode(0), c.cut_off_by_close);

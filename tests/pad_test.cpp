@@ -13,6 +13,7 @@
 #include "shell/state.h"
 #include "support/frames.h"
 #include "support/game_media.h"
+#include "support/menu_pass.h"
 #include "support/pads.h"
 #include "support/rounds.h"
 #include "support/script.h"
@@ -59,7 +60,7 @@ class PadTest : public testing::Test {
             }
         };
         // Forget the menu's band and the option a pad marked: the pointer moved, over no band.
-        handle_menu({0, 0}, [] { script::push_motion(); });
+        handle_menu_pass({0, 0}, [] { script::push_motion(); });
         stop_sounds();
     }
     void TearDown() override {
@@ -81,18 +82,6 @@ class PadTest : public testing::Test {
         pads::detach_all();
         std::vector<SDL_Event> rest;
         take_events(rest);
-    }
-
-    // One pass of the menu loop's event handling over what `push` queues; what `later` queues
-    // arrives after the batch was taken, for a screen it starts.
-    static void handle_menu(
-        SDL_Point cursor_pos, const std::function<void()>& push,
-        const std::function<void()>& later = [] {}) {
-        push();
-        std::vector<SDL_Event> batch;
-        take_events(batch);
-        later();
-        menu::handle_menu_events(cursor_pos, batch);
     }
 
     // Plays a round until a tick throws Stop or the round ends.
@@ -481,7 +470,7 @@ const SDL_Point REST = {640, 300};
 
 TEST_F(PadOnMenu, UpAndDownMoveTheTriangleOneOptionWithTheHoverSound) {
     SDL_JoystickID pad = pads::attach();
-    handle_menu(REST, [] {});
+    handle_menu_pass(REST, [] {});
     menu::draw_menu(&REST);
     EXPECT_EQ(marked_option(), 0) << "a pad plugged in changes nothing";
     struct Step {
@@ -519,7 +508,7 @@ TEST_F(PadOnMenu, UpAndDownMoveTheTriangleOneOptionWithTheHoverSound) {
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        handle_menu(REST, step.act);
+        handle_menu_pass(REST, step.act);
         menu::draw_menu(&REST);
         EXPECT_EQ(marked_option(), step.marked);
         EXPECT_EQ(sounds_playing(menu_sound), step.sounds);
@@ -545,9 +534,9 @@ TEST_F(PadOnMenu, TheFirstMoveStartsFromThePointersBandOrElseFromAnEnd) {
         SetUp();
         SDL_JoystickID pad = pads::attach();
         SDL_Point at = {640, c.pointer_y};
-        handle_menu(at, [] { script::push_motion(); });
+        handle_menu_pass(at, [] { script::push_motion(); });
         stop_sounds();
-        handle_menu(at, [&] { pads::tap(pad, c.button); });
+        handle_menu_pass(at, [&] { pads::tap(pad, c.button); });
         menu::draw_menu(&at);
         EXPECT_EQ(marked_option(), c.marked);
         EXPECT_EQ(sounds_playing(menu_sound), c.sounds);
@@ -558,18 +547,18 @@ TEST_F(PadOnMenu, TheFirstMoveStartsFromThePointersBandOrElseFromAnEnd) {
 TEST_F(PadOnMenu, TheTriangleFollowsThePointerAgainOnceItMoves) {
     SDL_JoystickID pad = pads::attach();
     SDL_Point at = {640, 615};
-    handle_menu(at, [] { script::push_motion(); });
+    handle_menu_pass(at, [] { script::push_motion(); });
     menu::draw_menu(&at);
     EXPECT_EQ(marked_option(), 3) << "the pointer on 3. Exit";
-    handle_menu(at, [&] { pads::tap(pad, UP); });
+    handle_menu_pass(at, [&] { pads::tap(pad, UP); });
     menu::draw_menu(&at);
     EXPECT_EQ(marked_option(), 2) << "the pad moved it up, the pointer stays";
-    handle_menu(at, [] { script::push_key(SDLK_4); });
+    handle_menu_pass(at, [] { script::push_key(SDLK_4); });
     at = {640, 505};
-    handle_menu(at, [] {});
+    handle_menu_pass(at, [] {});
     menu::draw_menu(&at);
     EXPECT_EQ(marked_option(), 2) << "a key and a pass without events leave it";
-    handle_menu(at, [] { script::push_motion(); });
+    handle_menu_pass(at, [] { script::push_motion(); });
     menu::draw_menu(&at);
     EXPECT_EQ(marked_option(), 1) << "the pointer moved onto 1. Play";
 }
@@ -605,9 +594,9 @@ TEST_F(PadOnMenu, AOrStartChoosesTheMarkedOptionAsItsKeyWould) {
         };
         SDL_JoystickID pad = pads::attach();
         SDL_Point at = {640, c.pointer_y};
-        handle_menu(at, [] { script::push_motion(); });
+        handle_menu_pass(at, [] { script::push_motion(); });
         for (int i = 0; i < c.downs; ++i) {
-            handle_menu(at, [&] { pads::tap(pad, DOWN); });
+            handle_menu_pass(at, [&] { pads::tap(pad, DOWN); });
         }
         stop_sounds();
         auto press = [&] { pads::tap(pad, c.button); };
@@ -615,7 +604,7 @@ TEST_F(PadOnMenu, AOrStartChoosesTheMarkedOptionAsItsKeyWould) {
             EXPECT_EXIT(
                 {
                     report_menu_sounds_at_exit();
-                    handle_menu(at, press);
+                    handle_menu_pass(at, press);
                 },
                 testing::ExitedWithCode(0), "menu sounds cut off: 1");
             unplug_all();
@@ -623,7 +612,7 @@ TEST_F(PadOnMenu, AOrStartChoosesTheMarkedOptionAsItsKeyWould) {
         }
         // A waiting Escape would end a rules screen at once; a game it pauses goes on at the
         // next key; the menu does nothing with it.
-        handle_menu(at, press, [] { script::push_key(SDLK_ESCAPE); });
+        handle_menu_pass(at, press, [] { script::push_key(SDLK_ESCAPE); });
         std::vector<SDL_Event> left;
         take_events(left);
         EXPECT_EQ(games, c.action == Action::game ? 1 : 0);
@@ -640,12 +629,12 @@ TEST_F(PadOnMenu, AOrStartChoosesTheMarkedOptionAsItsKeyWould) {
 // after the press that dismisses a message screen still ends the game.
 TEST_F(PadOnMenu, ACloseRequestLaterInTheBatchIsHonoured) {
     SDL_JoystickID pad = plugged_in();
-    handle_menu(REST, [&] { pads::tap(pad, DOWN); });
+    handle_menu_pass(REST, [&] { pads::tap(pad, DOWN); });
     stop_sounds();
     EXPECT_EXIT(
         {
             report_menu_sounds_at_exit();
-            handle_menu(
+            handle_menu_pass(
                 REST,
                 [&] {
                     pads::tap(pad, A);

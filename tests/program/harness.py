@@ -47,6 +47,16 @@ def wait_for(condition, deadline=DEADLINE, interval=0.05, what="a condition"):
         time.sleep(interval)
 
 
+def end_process(process):
+    """Asks a server of the tests to end, and kills it if it does not within 10 s."""
+    process.terminate()
+    try:
+        process.wait(10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 class XServer:
     """A private Xvfb, by default bigger than the game's window so that the window does not
     sit at the screen's origin and window coordinates must be translated; `screen` gives
@@ -110,12 +120,7 @@ class XServer:
 
     def close(self):
         for process in (self.watcher, self.process):
-            process.terminate()
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+            end_process(process)
         os.unlink(self._maps_file.name)
         shutil.rmtree(self.runtime_dir, ignore_errors=True)
 
@@ -385,12 +390,7 @@ class Weston:
         return window_pixels(self.x, self.output)
 
     def close(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end_process(self.process)
         self._log.close()
 
 
@@ -528,12 +528,7 @@ class IceWM:
                               text=True).returncode == 0
 
     def close(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end_process(self.process)
         self._log.close()
 
 

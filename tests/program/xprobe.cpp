@@ -92,22 +92,35 @@ static std::string caption(Display* display, Window window) {
     return text;
 }
 
-static int watch() {
+// Listens for maps of top-level windows and says "ready" once it does.
+static Display* listen_for_maps() {
     Display* display = open_display();
     XSetErrorHandler(ignore_errors);
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
     std::printf("ready\n");
     std::fflush(stdout);
+    return display;
+}
+
+// Waits for the next map of a top-level window and returns the window.
+static Window next_map(Display* display) {
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display)) {
-            Window window = event.xmap.window;
-            std::printf("map 0x%lx icon=%d name=%s\n", window, has_icon(display, window) ? 1 : 0,
-                        caption(display, window).c_str());
-            std::fflush(stdout);
+            return event.xmap.window;
         }
+    }
+}
+
+static int watch() {
+    Display* display = listen_for_maps();
+    for (;;) {
+        Window window = next_map(display);
+        std::printf("map 0x%lx icon=%d name=%s\n", window, has_icon(display, window) ? 1 : 0,
+                    caption(display, window).c_str());
+        std::fflush(stdout);
     }
 }
 
@@ -212,20 +225,10 @@ static int shoot(Window window, const char* path) {
 }
 
 static int first_shots(const char* name, int count, const std::string& prefix) {
-    Display* display = open_display();
-    XSetErrorHandler(ignore_errors);
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, False);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    Window window = None;
-    while (window == None) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MapNotify && event.xmap.event == DefaultRootWindow(display) &&
-            caption(display, event.xmap.window) == name) {
-            window = event.xmap.window;
-        }
+    Display* display = listen_for_maps();
+    Window window = next_map(display);
+    while (caption(display, window) != name) {
+        window = next_map(display);
     }
     std::vector<XImage*> images;
     XWindowAttributes attributes;
