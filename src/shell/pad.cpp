@@ -55,15 +55,16 @@ int pad_look_interval() {
     return in_use ? PAD_LOOK_MS : RESTING_PAD_LOOK_MS;
 }
 
-static bool is_open(SDL_JoystickID id) {
-    return std::any_of(pads.begin(), pads.end(), [id](const Pad& pad) { return pad.id == id; });
+static std::vector<Pad>::iterator find_pad(SDL_JoystickID id) {
+    return std::find_if(pads.begin(), pads.end(), [id](const Pad& pad) { return pad.id == id; });
 }
 
 // A plug event names a device by its place in SDL's list, which a later plug event may
 // change; so every game controller not open yet is opened, whichever event told of it.
 static void open_new_pads() {
     for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-        if (!SDL_IsGameController(index) || is_open(SDL_JoystickGetDeviceInstanceID(index))) {
+        if (!SDL_IsGameController(index) ||
+            find_pad(SDL_JoystickGetDeviceInstanceID(index)) != pads.end()) {
             continue;
         }
         SDL_GameController* controller = SDL_GameControllerOpen(index);
@@ -77,7 +78,7 @@ static void open_new_pads() {
 
 // Closes the pad pulled out; false when it was not an open pad.
 static bool close_pad(SDL_JoystickID id) {
-    auto pad = std::find_if(pads.begin(), pads.end(), [id](const Pad& p) { return p.id == id; });
+    auto pad = find_pad(id);
     if (pad == pads.end()) {
         return false;
     }
@@ -92,8 +93,7 @@ static bool pushes_stick(const SDL_ControllerAxisEvent& motion) {
     if (motion.axis != SDL_CONTROLLER_AXIS_LEFTY) {
         return false;
     }
-    auto pad = std::find_if(pads.begin(), pads.end(),
-                            [&motion](const Pad& p) { return p.id == motion.which; });
+    auto pad = find_pad(motion.which);
     if (pad == pads.end()) {
         return false;
     }

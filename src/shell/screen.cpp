@@ -116,31 +116,40 @@ static void prepare_scaling() {
     pixman_image_set_repeat(scaled_from, PIXMAN_REPEAT_PAD);
 }
 
-// Takes the window's surface anew, as SDL wants after every change of the window's size,
-// and puts `screen` where frames are drawn for that size. The picture on `screen` is kept,
-// so that a screen which is waiting can show it again. When `screen` is the window's old
-// surface, which SDL frees as it hands out the new one, it is first copied to a surface of
-// the game's own: a change of size only marks the old surface out of date, so its pixels
-// are still there.
-static bool fit_screen() {
+// Moves the picture off the window's surface, which SDL frees as it hands out a new one and
+// as it switches the window to fullscreen or back: when `screen` is that surface, it is
+// copied to a surface of the game's own. The window's surface is then taken anew when the
+// next frame is shown.
+static bool keep_picture_apart() {
     drop_scaling();
-    SDL_Surface* kept = screen;
     if (screen != nullptr && screen == window_surface) {
-        kept = game_sized_surface(screen->format->format);
-        if (kept == nullptr) {
+        SDL_Surface* own = game_sized_surface(screen->format->format);
+        if (own == nullptr) {
             return false;
         }
-        SDL_BlitSurface(screen, nullptr, kept, nullptr);
+        SDL_BlitSurface(screen, nullptr, own, nullptr);
+        screen = own;
     }
-    screen = kept;
+    window_surface = nullptr;
+    return true;
+}
+
+// Takes the window's surface anew, as SDL wants after every change of the window's size,
+// and puts `screen` where frames are drawn for that size. The picture on `screen` is kept,
+// so that a screen which is waiting can show it again: a change of size only marks the old
+// surface out of date, so its pixels are still there to be moved off it.
+static bool fit_screen() {
+    if (!keep_picture_apart()) {
+        return false;
+    }
     window_surface = SDL_GetWindowSurface(window);
     if (window_surface == nullptr) {
         return false;
     }
     if (window_surface->w == WIDTH && window_surface->h == HEIGHT) {
-        if (kept != nullptr && kept != window_surface) {
-            SDL_BlitSurface(kept, nullptr, window_surface, nullptr);
-            SDL_FreeSurface(kept);
+        if (screen != nullptr && screen != window_surface) {
+            SDL_BlitSurface(screen, nullptr, window_surface, nullptr);
+            SDL_FreeSurface(screen);
         }
         screen = window_surface;
         picture = {0, 0, WIDTH, HEIGHT};
@@ -161,23 +170,6 @@ static bool fit_screen() {
 bool set_up_screen() {
     SDL_GetWindowSize(window, &opened_width, &opened_height);
     return fit_screen();
-}
-
-// SDL frees the window's surface as it switches the window to fullscreen or back, so the
-// picture first moves to a surface of the game's own; the window's new surface is taken
-// when the next frame is shown.
-static bool keep_picture_apart() {
-    drop_scaling();
-    if (screen != nullptr && screen == window_surface) {
-        SDL_Surface* own = game_sized_surface(screen->format->format);
-        if (own == nullptr) {
-            return false;
-        }
-        SDL_BlitSurface(screen, nullptr, own, nullptr);
-        screen = own;
-    }
-    window_surface = nullptr;
-    return true;
 }
 
 // Desktop fullscreen keeps the display's mode and gives the window the whole of it, so the
