@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
                                        SDL_Point{1920, 1080}));
     in_us(benchmark::RegisterBenchmark("scaled_present_1600x1200", scaled_present,
                                        SDL_Point{1600, 1200}));
+    in_us(benchmark::RegisterBenchmark("scaled_present_2560x1920", scaled_present,
+                                       SDL_Point{2560, 1920}));
+    in_us(benchmark::RegisterBenchmark("scaled_present_3840x2160", scaled_present,
+                                       SDL_Point{3840, 2160}));
     in_us(benchmark::RegisterBenchmark("sdl_stretch_1366x768", sdl_stretch, window_on(1366, 768)));
     in_us(
         benchmark::RegisterBenchmark("sdl_stretch_1920x1080", sdl_stretch, SDL_Point{1920, 1080}));
@@ -238,6 +242,10 @@ int main(int argc, char** argv) {
          "sky_copy", "reported, no target");
     line("scaled present, fullscreen 1600x1200", "scaled_present_1600x1200", "sky_copy",
          "reported, no target");
+    line("scaled present, 2560x1920: twice the game's size", "scaled_present_2560x1920", "sky_copy",
+         "reported, no target");
+    line("scaled present, fullscreen 3840x2160: 2880x2160 picture", "scaled_present_3840x2160",
+         "sky_copy", "reported, no target");
     line("  SDL's linear stretch instead, 968x726", "sdl_stretch_1366x768", "sky_copy", "");
     line("  SDL's linear stretch instead, 1440x1080", "sdl_stretch_1920x1080", "sky_copy", "");
     line("  SDL's linear stretch instead, 1600x1200", "sdl_stretch_1600x1200", "sky_copy", "");
