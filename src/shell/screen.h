@@ -57,7 +57,7 @@ void close_window();
 
 // Copies an image onto `screen` with its top-left corner at (x, y), blending by its alpha.
 void draw_image(SDL_Surface* image, int x, int y);
-// Copies a full-window background, prepared at start-up in the window's own format, onto
+// Copies a full-window background, prepared at start-up in `screen`'s own format, onto
 // `screen`: a plain copy of its rows.
 void draw_background(SDL_Surface* background);
 // Shows everything drawn on `screen` in the window, all at once, scaled when the window has
