@@ -276,8 +276,25 @@ static bool fit_screen() {
     return SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0)) == 0;
 }
 
+// Uncovered, shown again or given another size, the window may have lost on the display
+// what it showed beside the picture, the black bars: the next frame sends the whole window.
+// A watch sees the event as it is queued, whichever screen later takes it.
+static int watch_window(void*, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) {
+        Uint8 what = event->window.event;
+        if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
+            what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            what == SDL_WINDOWEVENT_MAXIMIZED) {
+            whole_window_sent = false;
+        }
+    }
+    return 0;
+}
+
 bool set_up_screen() {
     SDL_GetWindowSize(window, &opened_width, &opened_height);
+    SDL_DelEventWatch(watch_window, nullptr);
+    SDL_AddEventWatch(watch_window, nullptr);
     return fit_screen();
 }
 
@@ -303,6 +320,7 @@ SDL_Point pointer_in_game(SDL_Point in_window) {
 }
 
 void close_window() {
+    SDL_DelEventWatch(watch_window, nullptr);
     if (screen != window_surface) {
         SDL_FreeSurface(screen);
     }
