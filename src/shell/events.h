@@ -5,12 +5,12 @@
 #include <vector>
 
 // Takes every pending event, oldest first, and empties the queue; the events a wait has
-// taken already come first. Key presses that the
-// media layer repeats while a key is held are dropped: one physical press is one press. The
-// pads are read first; their plug events open and close them, and what the screens never
-// act on of theirs is dropped (see sort_pad_events). F11 and Alt+Enter switch the window to
-// fullscreen and back right here, in every screen; they, and every press of Alt, which
-// begins the desktop's own chords, reach no screen.
+// taken already come first. Key presses that the media layer repeats while a key is held
+// are dropped: one physical press is one press. The pads are read first; their plug events
+// open and close them, and what the screens never act on of theirs is dropped (see
+// sort_pad_events). F11 and Alt+Enter switch the window to fullscreen and back right here,
+// in every screen; they, and every press of Alt, which begins the desktop's own chords,
+// reach no screen.
 void take_events(std::vector<SDL_Event>& batch);
 // Takes every pending event into the next batch of take_events, with the same sorting (the
 // batch then holds these first), and tells whether that batch holds any event yet. A wait
