@@ -9,21 +9,24 @@ figures and never passes or fails.
 Each case runs the built game in a private Xvfb of its own size under the icewm window
 manager (the harness of the program tests), with SDL's dummy audio driver: round 1, paused
 by Escape, measured shown; then minimized by the window manager, measured again; then
-restored, with no input after, where it notes when the window was mapped again and when each
-screenshot taken after began, until one shows the paused frame. A screenshot of a 3840x2160
-window takes seconds here, so these times only bound how soon the frame showed. The cases: the 1280x960 window on a 1600x1200
+restored, with no input after, where it notes how long the window took to be viewable again
+after the request, and the paused frame after that (the band of its line read from the X
+server every millisecond or so). The cases: the 1280x960 window on a 1600x1200
 screen, and fullscreen (F11) on a 3840x2160 screen, where every paused frame is scaled up.
 
 PLUMADRIFT_EXE, when set, names another build of the game, to compare before and after a
 change.
 """
 
+import ctypes
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
-import shutil
 import time
+
+import numpy
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -43,6 +46,64 @@ def paused(image):
     picture = harness.game_picture(image)
     return (harness.dark_fraction(picture, play_test.PAUSE_TEXT) > 0.05
             and harness.mean_luminance(picture, play_test.SKY_PATCH) > 200)
+
+
+class XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+class PauseLine:
+    """Reads the band of a window where the paused frame's line stands, straight from the X
+    server with Xlib: a few milliseconds a look, where a screenshot of a 3840x2160 window
+    takes seconds. X errors (a window not viewable) are ignored; the look then finds
+    nothing."""
+
+    ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+    def __init__(self, x, window, size):
+        self.xlib = ctypes.CDLL("libX11.so.6")
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.xlib.XGetImage.restype = ctypes.POINTER(XImage)
+        self.xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                        ctypes.c_ulong, ctypes.c_int]
+        self.xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.ignore = self.ERROR_HANDLER(lambda display, error: 0)
+        self.xlib.XSetErrorHandler(self.ignore)
+        self.display = self.xlib.XOpenDisplay(x.display.encode())
+        self.window = window
+        # The line's box in the game, 420..860 by 460..500, where the window shows it.
+        left, top, right, bottom = harness.picture_place(*size)
+        scale = (right - left) / harness.WIDTH
+        self.box = (left + int(420 * scale), top + int(460 * scale),
+                    int(440 * scale), int(40 * scale))
+
+    def shows_line(self):
+        """Whether the band shows black letters on the veil: the paused frame."""
+        x, y, w, h = self.box
+        image = self.xlib.XGetImage(self.display, self.window, x, y, w, h, 0xFFFFFFFF, 2)
+        self.xlib.XSync(self.display, 0)
+        if not image:
+            return False
+        ximage = image.contents
+        if ximage.bits_per_pixel != 32:
+            return False
+        data = numpy.ctypeslib.as_array(ximage.data, shape=(ximage.bytes_per_line * h,))
+        pixels = data.reshape(h, ximage.bytes_per_line)[:, :w * 4].reshape(h, w, 4)
+        luminance = pixels[:, :, :3].astype(numpy.int32).sum(axis=2) // 3
+        # Images are left to the process's end: a few hundred small ones.
+        return (luminance < 60).mean() > 0.05 and (luminance > 200).mean() > 0.5
+
+    def close(self):
+        self.xlib.XCloseDisplay(self.display)
 
 
 def viewable(x, window):
@@ -82,22 +143,22 @@ def run_case(name, screen, fullscreen):
             time.sleep(1)
             rows.append((f"{name}, paused, minimized",
                          *bench_states.measure(pid, x_pid, SECONDS), ""))
-            start = time.monotonic()
-            subprocess.run(["wmctrl", "-i", "-a", hex(game.window)], env=x.env, check=True)
-            harness.wait_for(lambda: viewable(x, game.window), interval=0.005,
-                             what="the restored window")
-            mapped = time.monotonic() - start
-            # No input after the restore: the frame must come from the restore alone.
-            shots = []
-            while len(shots) < 20:
-                taken = time.monotonic() - start
-                shots.append((taken, paused(game.shot())))
-                if shots[-1][1]:
-                    break
-            seen = [f"{taken * 1000:.0f} ms {'paused frame' if ok else 'other'}"
-                    for taken, ok in shots]
-            note = (f"restored: mapped after {mapped * 1000:.0f} ms; shots begun at "
-                    + ", ".join(seen))
+            line = PauseLine(x, game.window, game.size())
+            try:
+                start = time.monotonic()
+                subprocess.run(["wmctrl", "-i", "-a", hex(game.window)], env=x.env,
+                               check=True)
+                harness.wait_for(lambda: viewable(x, game.window), interval=0.002,
+                                 what="the restored window")
+                mapped = time.monotonic() - start
+                # No input after the restore: the frame must come from the restore alone.
+                harness.wait_for(line.shows_line, deadline=10, interval=0.001,
+                                 what="the paused frame")
+                shown = time.monotonic() - start
+            finally:
+                line.close()
+            note = (f"restored: viewable after {mapped * 1000:.0f} ms, paused frame "
+                    f"{(shown - mapped) * 1000:.0f} ms later")
             rows[-1] = (*rows[-1][:3], note)
         finally:
             game.stop()
