@@ -200,8 +200,12 @@ static void open_window() {
 
 static void start_soundtrack() {
     std::string path = sound_path("soundtrack.mp3");
+    // A player without a sound card, or whose sound server is down, learns in the same line
+    // how to play without sound: SDL's dummy audio driver takes the sound and plays it to
+    // nobody.
     if (!audio_error.empty()) {
-        fail("cannot play " + path + " (no audio output)", audio_error);
+        fail("cannot play " + path + " (no audio output)",
+             audio_error + "; to play without sound: SDL_AUDIODRIVER=dummy plumadrift");
     }
     need_regular_file("cannot load", path);
     soundtrack = Mix_LoadMUS(path.c_str());
