@@ -17,3 +17,12 @@ bool update_window(SDL_Window* window) {
     }
     return SDL_UpdateWindowSurface(window) == 0;
 }
+
+bool update_window_part(SDL_Window* window, SDL_Rect part) {
+    ++counted::presents;
+    if (counted::stop) {
+        counted::stop = false;
+        throw counted::Stop{};
+    }
+    return SDL_UpdateWindowSurfaceRects(window, &part, 1) == 0;
+}

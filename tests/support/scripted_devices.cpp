@@ -148,6 +148,11 @@ bool update_window(SDL_Window* window) {
     return SDL_UpdateWindowSurface(window) == 0;
 }
 
+bool update_window_part(SDL_Window* window, SDL_Rect part) {
+    ++script::presents;
+    return SDL_UpdateWindowSurfaceRects(window, &part, 1) == 0;
+}
+
 int random_between(Rng& rng, int low, int high) {
     script::draws.push_back({low, high});
     if (script::answers.empty()) {
