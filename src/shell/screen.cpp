@@ -1,6 +1,7 @@
 #include "shell/screen.h"
 
 #include "shell/display.h"
+#include "shell/events.h"
 #include "shell/settings.h"
 #include "shell/x11_window.h"
 
@@ -280,13 +281,8 @@ static bool fit_screen() {
 // what it showed beside the picture, the black bars: the next frame sends the whole window.
 // A watch sees the event as it is queued, whichever screen later takes it.
 static int watch_window(void*, SDL_Event* event) {
-    if (event->type == SDL_WINDOWEVENT) {
-        Uint8 what = event->window.event;
-        if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
-            what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            what == SDL_WINDOWEVENT_MAXIMIZED) {
-            whole_window_sent = false;
-        }
+    if (is_window_change(*event)) {
+        whole_window_sent = false;
     }
     return 0;
 }
