@@ -6,7 +6,11 @@
 # the environment, runs that program under qemu once more.
 set -e
 if [ -z "${PLUMADRIFT_QEMU_PROGRAM:-}" ]; then
-  PLUMADRIFT_QEMU_PROGRAM=$1
+  # By its full path: the tests change folders before they start the program anew.
+  case $1 in
+    /*) PLUMADRIFT_QEMU_PROGRAM=$1 ;;
+    *) PLUMADRIFT_QEMU_PROGRAM=$PWD/$1 ;;
+  esac
   shift
   export PLUMADRIFT_QEMU_PROGRAM
 fi

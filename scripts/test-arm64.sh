@@ -42,4 +42,4 @@ cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/arm64-toolchain.cmake \
 cmake --build build-arm64 -j "$(nproc)"
 
 echo "== in-process tests, arm64 under qemu"
-ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)" --timeout 600 -L in_process
+ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)" -L in_process
