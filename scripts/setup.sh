@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: `scripts/setup.sh play` those that building
 # and running the game need, `scripts/setup.sh test` those and everything the tests, the
-# benchmarks, the asset checks and the package checks need as well.
+# benchmarks, the asset checks and the package checks need as well. The names are those of
+# Debian 12 "bookworm", 13 "trixie" and testing; each missing one is looked up before
+# anything is installed, so that a name this system does not have stops the script with that
+# name.
 set -euo pipefail
 
 play=(
@@ -26,6 +29,13 @@ case "${1:-}" in
     ;;
 esac
 
+# The release's own names where they differ from Debian 12's.
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+case "$codename" in
+  bookworm | "") ;;
+  *) ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
@@ -39,6 +49,15 @@ if ((${#missing[@]})); then
   fi
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
+  unknown=()
+  for package in "${missing[@]}"; do
+    candidate=$(apt-cache policy "$package" 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+    [[ -n "$candidate" && "$candidate" != "(none)" ]] || unknown+=("$package")
+  done
+  if ((${#unknown[@]})); then
+    echo "$0: ${codename:-this system} has no package named: ${unknown[*]}" >&2
+    exit 1
+  fi
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
 fi
