@@ -132,6 +132,16 @@ static SDL_Point window_on(int width, int height) {
     return {place.w, place.h};
 }
 
+// Whether a run went through without SkipWithError: Google Benchmark 1.8 replaced the run's
+// error flag with a skip state, and this reads whichever the installed version has.
+template <typename Run> static bool ran_through(const Run& run) {
+    if constexpr (requires { run.error_occurred; }) {
+        return !run.error_occurred;
+    } else {
+        return !run.skipped;
+    }
+}
+
 // Google Benchmark's console table as usual, keeping each run's wall time per pass for the
 // summary: the median when repetitions are asked for, else the single run.
 struct KeepingReporter : benchmark::ConsoleReporter {
@@ -144,7 +154,7 @@ struct KeepingReporter : benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!run.error_occurred && (single || median)) {
+            if (ran_through(run) && (single || median)) {
                 wall_us[run.run_name.str()] = run.GetAdjustedRealTime();
                 cpu_us[run.run_name.str()] = run.GetAdjustedCPUTime();
             }

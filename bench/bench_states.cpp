@@ -34,6 +34,7 @@
 #include "shell/startup.h"
 #include "shell/state.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

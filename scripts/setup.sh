@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: `scripts/setup.sh play` those that building
 # and running the game need, `scripts/setup.sh test` those and everything the tests, the
-# benchmarks, the asset checks and the package checks need as well. The names are those of
-# Debian 12 "bookworm", 13 "trixie" and testing; each missing one is looked up before
-# anything is installed, so that a name this system does not have stops the script with that
-# name.
+# benchmarks, the asset checks and the package checks need as well; `scripts/setup.sh clang`
+# clang for scripts/test-clang.sh, `scripts/setup.sh arm64` the cross compiler, qemu and
+# mmdebstrap for scripts/test-arm64.sh. The names are those of Debian 12 "bookworm", 13
+# "trixie" and testing; each missing one is looked up before anything is installed, so that a
+# name this system does not have stops the script with that name.
 set -euo pipefail
 
 play=(
@@ -19,12 +20,18 @@ test=(
   python3 python3-numpy python3-pil lame
   dpkg-dev file lintian man-db appstream desktop-file-utils
 )
+# Debian 12's newest clang, on GCC's libstdc++.
+clang=(clang-19)
+# The arm64 libraries are not installed on the machine but unpacked into a folder of their own.
+arm64=(g++-aarch64-linux-gnu qemu-user mmdebstrap)
 
 case "${1:-}" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;
+  clang) packages=("${play[@]}" "${test[@]}" "${clang[@]}") ;;
+  arm64) packages=("${play[@]}" "${arm64[@]}") ;;
   *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|clang|arm64" >&2
     exit 2
     ;;
 esac

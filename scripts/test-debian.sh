@@ -162,7 +162,7 @@ inside_test() {
   ip link set lo up 2>/dev/null || true
   in_system "$root" /bin/bash -euo pipefail -c '
     build=/root/build-plumadrift
-    cmake -S /plumadrift -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S /plumadrift -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMADRIFT_WERROR=ON >/dev/null
     cmake --build "$build" -j '"$jobs"'
     ctest --test-dir "$build" --output-on-failure -j '"$jobs"' --timeout 300'
 }

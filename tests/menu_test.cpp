@@ -16,6 +16,7 @@
 #include "support/script.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -173,9 +174,12 @@ std::string first_wrong_pixel(int option_top, SDL_Surface* plain, bool marked) {
             SDL_Color seen = pixel_at(screen, x, y);
             SDL_Color expected = inside ? SDL_Color{0, 0, 0, 255} : pixel_at(plain, x, y);
             if (seen.r != expected.r || seen.g != expected.g || seen.b != expected.b) {
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                       std::to_string(seen.r) + "," + std::to_string(seen.g) + "," +
-                       std::to_string(seen.b) + (inside ? ", not black" : ", not the background");
+                // Streamed, not joined with +: GCC 12 warns wrongly (-Wrestrict) about the
+                // joins once they are inlined in an optimised build.
+                std::ostringstream where;
+                where << "(" << x << ", " << y << ") is " << int(seen.r) << "," << int(seen.g)
+                      << "," << int(seen.b) << (inside ? ", not black" : ", not the background");
+                return where.str();
             }
         }
     }

@@ -18,6 +18,7 @@
 #include "support/rounds.h"
 #include "support/script.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>

@@ -4,6 +4,7 @@
 #include "play/round.h"
 #include "support/rounds.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {

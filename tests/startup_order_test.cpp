@@ -8,6 +8,7 @@
 #include "shell/startup.h"
 
 #include <SDL2/SDL_mixer.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
