@@ -9,7 +9,9 @@
 # weston. Needs root.
 #
 # `scripts/test-debian.sh make SYSTEM` only makes or updates the system, so that a caller can
-# do that while it builds something else; `scripts/test-debian.sh SYSTEM` does both.
+# do that while it builds something else, and `scripts/test-debian.sh test SYSTEM` only runs
+# the suite in a system made before; `scripts/test-debian.sh SYSTEM` does both. What apt and
+# debootstrap print goes to SYSTEM.log in the cache, and its end is shown when a step fails.
 #
 # Everything that is mounted for the system is mounted inside a mount namespace of its own
 # (unshare), so it disappears with the last process of the run whatever happens; the
@@ -21,6 +23,8 @@ checkout=$PWD
 
 cache=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}
 jobs=$(nproc)
+# What apt and debootstrap print for the system named on the command line.
+log=${PLUMADRIFT_CI_LOG:-/dev/null}
 
 usage() {
   echo "usage: $0 [make] trixie|testing" >&2
@@ -117,11 +121,22 @@ in_system() {
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive CI="${CI:-}" "$@"
 }
 
+# Runs a step of apt in the system with its output in the log; on failure shows the log's end
+# and stops with the message given.
+logged() {
+  local root=$1 message=$2
+  shift 2
+  if ! in_system "$root" "$@" >>"$log" 2>&1; then
+    tail -n 25 "$log" >&2
+    fail "$message (log: $log)"
+  fi
+}
+
 # apt-get update that fails when any index cannot be fetched, with a message naming the mirror.
 update_lists() {
   local root=$1 mirror=$2
-  in_system "$root" apt-get update -qq --error-on=any ||
-    fail "cannot reach the Debian mirror $mirror (apt-get update failed in $root)"
+  logged "$root" "cannot reach the Debian mirror $mirror (apt-get update failed in $root)" \
+    apt-get update -qq --error-on=any
 }
 
 # Brings a made system up to date and installs what the tests need with the repository's
@@ -130,10 +145,10 @@ inside_update() {
   local root=$1 mirror=$2
   mount_system "$root"
   update_lists "$root" "$mirror"
-  in_system "$root" apt-get -y -qq -o Dpkg::Options::=--force-confold full-upgrade ||
-    fail "upgrading $root failed (is the mirror $mirror reachable?)"
-  in_system "$root" /plumadrift/scripts/setup.sh test ||
-    fail "installing the test packages in $root failed (is the mirror $mirror reachable?)"
+  logged "$root" "upgrading $root failed (is the mirror $mirror reachable?)" \
+    apt-get -y -qq -o Dpkg::Options::=--force-confold full-upgrade
+  logged "$root" "installing the test packages in $root failed (is the mirror $mirror reachable?)" \
+    /plumadrift/scripts/setup.sh test
   in_system "$root" apt-get clean
 }
 
@@ -151,8 +166,8 @@ EOF
   # The mirror's testing may be a snapshot whose Release is past its Valid-Until date.
   echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/80plumadrift-valid-until"
   update_lists "$root" "$mirror"
-  in_system "$root" apt-get -y -qq -o Dpkg::Options::=--force-confold full-upgrade ||
-    fail "upgrading $root to testing failed (is the mirror $mirror reachable?)"
+  logged "$root" "upgrading $root to testing failed (is the mirror $mirror reachable?)" \
+    apt-get -y -qq -o Dpkg::Options::=--force-confold full-upgrade
 }
 
 inside_test() {
@@ -160,11 +175,12 @@ inside_test() {
   mount_system "$root"
   # The tests' servers listen on loopback only.
   ip link set lo up 2>/dev/null || true
+  # shellcheck disable=SC2016 # expanded by the shell in the system
   in_system "$root" /bin/bash -euo pipefail -c '
     build=/root/build-plumadrift
     cmake -S /plumadrift -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMADRIFT_WERROR=ON >/dev/null
-    cmake --build "$build" -j '"$jobs"'
-    ctest --test-dir "$build" --output-on-failure -j '"$jobs"' --timeout 300'
+    cmake --build "$build" -j "$1"
+    ctest --test-dir "$build" --output-on-failure -j "$1" --timeout 300' build "$jobs"
 }
 
 # ---- on the host -------------------------------------------------------------------------
@@ -176,7 +192,8 @@ namespaced() {
     extra=(--net --ipc)
     shift
   fi
-  unshare --mount --pid --fork --propagation private "${extra[@]}" -- "$checkout/scripts/test-debian.sh" --inside "$@"
+  PLUMADRIFT_CI_LOG=$log unshare --mount --pid --fork --propagation private "${extra[@]}" -- \
+    "$checkout/scripts/test-debian.sh" --inside "$@"
 }
 
 write_base_config() {
@@ -202,18 +219,14 @@ EOF
 make_stable() {
   local root=$cache/trixie mirror=$1
   [[ -e "$root/.made" ]] && return 0
-  command -v debootstrap >/dev/null || {
-    echo "== installing debootstrap"
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq debootstrap >/dev/null ||
-      fail "cannot install debootstrap (is the mirror reachable?)"
-  }
+  "$checkout/scripts/setup.sh" systems >/dev/null || fail "cannot install debootstrap (is the mirror reachable?)"
   echo "== making Debian 13 (trixie) in $root from $mirror"
   remove_tree "$root.new"
   mkdir -p "$cache"
   if ! debootstrap --variant=minbase --components=main trixie "$root.new" "$mirror" \
-    >"$cache/trixie-debootstrap.log" 2>&1; then
-    tail -n 20 "$cache/trixie-debootstrap.log" >&2
-    fail "debootstrap of trixie failed: cannot reach the Debian mirror $mirror? (log: $cache/trixie-debootstrap.log)"
+    >>"$log" 2>&1; then
+    tail -n 25 "$log" >&2
+    fail "debootstrap of trixie failed: cannot reach the Debian mirror $mirror? (log: $log)"
   fi
   write_base_config "$root.new" "$mirror" "trixie trixie-updates"
   remove_tree "$root"
@@ -261,18 +274,27 @@ fi
 
 [[ $(id -u) == 0 ]] || fail "needs root (it makes and enters Debian systems)"
 
-only_make=
-if [[ ${1:-} == make ]]; then
-  only_make=1
-  shift
-fi
+steps=(make test)
+case ${1:-} in
+  make | test)
+    steps=("$1")
+    shift
+    ;;
+esac
 system=${1:-}
 case $system in
   trixie | testing) ;;
   *) usage ;;
 esac
+log=$cache/$system.log
 
-make_system "$system"
-[[ -n "$only_make" ]] && exit 0
-echo "== tests in Debian $system"
-namespaced --offline test "$cache/$system"
+if [[ ${steps[0]} == make ]]; then
+  mkdir -p "$cache"
+  : >"$log"
+  make_system "$system"
+fi
+if [[ ${steps[-1]} == test ]]; then
+  [[ -e "$cache/$system/.made" ]] || fail "no $system system in $cache: run $0 make $system first"
+  echo "== tests in Debian $system"
+  namespaced --offline test "$cache/$system"
+fi
