@@ -144,6 +144,8 @@ update_lists() {
 inside_update() {
   local root=$1 mirror=$2
   mount_system "$root"
+  # A run stopped while dpkg was at work leaves packages to configure.
+  logged "$root" "dpkg cannot finish its work in $root" dpkg --configure -a
   update_lists "$root" "$mirror"
   logged "$root" "upgrading $root failed (is the mirror $mirror reachable?)" \
     apt-get -y -qq -o Dpkg::Options::=--force-confold full-upgrade
@@ -223,7 +225,9 @@ make_stable() {
   echo "== making Debian 13 (trixie) in $root from $mirror"
   remove_tree "$root.new"
   mkdir -p "$cache"
-  if ! debootstrap --variant=minbase --components=main trixie "$root.new" "$mirror" \
+  # debootstrap mounts /proc and /sys in the new system; in a mount namespace of its own,
+  # those mounts cannot outlive it even when it is killed.
+  if ! unshare --mount --propagation private debootstrap --variant=minbase --components=main trixie "$root.new" "$mirror" \
     >>"$log" 2>&1; then
     tail -n 25 "$log" >&2
     fail "debootstrap of trixie failed: cannot reach the Debian mirror $mirror? (log: $log)"
