@@ -112,6 +112,18 @@ static bool draws_nowhere() {
 // lines are dropped while the output opens.
 static void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
 
+// Under SDL 3 the sound server PipeWire is asked first; without one its library logs
+// warnings and errors of its own (a missing client.conf, no server to connect to). Its log
+// level comes from PIPEWIRE_DEBUG when the library starts, so the game sets it to nothing
+// while the output opens, unless the player set it, and takes it away again afterwards.
+static bool quiet_pipewire() {
+    if (std::getenv("PIPEWIRE_DEBUG") != nullptr) {
+        return false;
+    }
+    setenv("PIPEWIRE_DEBUG", "0", 1);
+    return true;
+}
+
 static void start_media() {
     forgive_late_wakeups();
     SDL_Init(0);
@@ -124,6 +136,7 @@ static void start_media() {
     SDL_InitSubSystem(SDL_INIT_TIMER);
     start_pads();
     snd_lib_error_set_handler(ignore_alsa_error);
+    bool quieted_pipewire = quiet_pipewire();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         audio_error = SDL_GetError();
     } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -132,6 +145,9 @@ static void start_media() {
         Mix_AllocateChannels(16);
     }
     snd_lib_error_set_handler(nullptr);
+    if (quieted_pipewire) {
+        unsetenv("PIPEWIRE_DEBUG");
+    }
     Mix_Init(MIX_INIT_MP3);
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     TTF_Init();
