@@ -208,6 +208,13 @@ class StartUpFailures(StartUpCase):
             ("no sound server and no sound card",
              {"SDL_AUDIODRIVER": None, "PULSE_SERVER": None, "PIPEWIRE_DEBUG": None,
               "ALSA_CARD": "plumadrift-no-such-card"}, "ALSA"),
+            # The same without a session directory, as under su or in CI: there SDL 3's
+            # look for a Wayland compositor finds none before it takes the X server, and
+            # Wayland's client library writes nothing either.
+            ("no session directory, no sound server and no sound card",
+             {"SDL_AUDIODRIVER": None, "PULSE_SERVER": None, "PIPEWIRE_DEBUG": None,
+              "XDG_RUNTIME_DIR": None, "WAYLAND_DISPLAY": None,
+              "ALSA_CARD": "plumadrift-no-such-card"}, "ALSA"),
         ]
         prefix = "plumadrift: cannot play assets/sounds/soundtrack.mp3 (no audio output): "
         for what, env, reason in cases:
