@@ -230,7 +230,7 @@ make_stable() {
   if ! unshare --mount --propagation private debootstrap --variant=minbase --components=main trixie "$root.new" "$mirror" \
     >>"$log" 2>&1; then
     tail -n 25 "$log" >&2
-    fail "debootstrap of trixie failed: cannot reach the Debian mirror $mirror? (log: $log)"
+    fail "debootstrap of trixie failed: cannot reach the Debian mirror $mirror (log: $log)"
   fi
   write_base_config "$root.new" "$mirror" "trixie trixie-updates"
   remove_tree "$root"
