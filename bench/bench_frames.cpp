@@ -126,6 +126,41 @@ static void sdl_stretch(benchmark::State& state, SDL_Point size) {
     SDL_FreeSurface(into);
 }
 
+// What SDL's own software renderer costs for the same present, as games that present through
+// SDL's renderer do it: the frame uploaded to a streaming texture, the window cleared and the
+// texture copied, scaled linearly, into the picture's rectangle. With a GPU the last two
+// steps would be the GPU's; here they are the CPU's.
+static void renderer_present(benchmark::State& state, SDL_Point size) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Window* into = SDL_CreateWindow("renderer", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer =
+        into != nullptr ? SDL_CreateRenderer(into, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SDL_Texture* texture = renderer != nullptr
+                               ? SDL_CreateTexture(renderer, sky_image->format->format,
+                                                   SDL_TEXTUREACCESS_STREAMING, WIDTH, HEIGHT)
+                               : nullptr;
+    SDL_Rect picture = picture_place(size.x, size.y);
+    if (texture == nullptr) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        for (auto _ : state) {
+            SDL_UpdateTexture(texture, nullptr, sky_image->pixels, sky_image->pitch);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, &picture);
+            SDL_RenderPresent(renderer);
+        }
+    }
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (into != nullptr) {
+        SDL_DestroyWindow(into);
+    }
+}
+
 // The window that the game opens on a screen of the given usable size.
 static SDL_Point window_on(int width, int height) {
     SDL_Rect place = window_place({0, 0, width, height});
@@ -200,11 +235,20 @@ int main(int argc, char** argv) {
                                        SDL_Point{1920, 1080}));
     in_us(benchmark::RegisterBenchmark("scaled_present_1600x1200", scaled_present,
                                        SDL_Point{1600, 1200}));
+    in_us(benchmark::RegisterBenchmark("scaled_present_2560x1920", scaled_present,
+                                       SDL_Point{2560, 1920}));
+    in_us(benchmark::RegisterBenchmark("scaled_present_3840x2160", scaled_present,
+                                       SDL_Point{3840, 2160}));
     in_us(benchmark::RegisterBenchmark("sdl_stretch_1366x768", sdl_stretch, window_on(1366, 768)));
     in_us(
         benchmark::RegisterBenchmark("sdl_stretch_1920x1080", sdl_stretch, SDL_Point{1920, 1080}));
     in_us(
         benchmark::RegisterBenchmark("sdl_stretch_1600x1200", sdl_stretch, SDL_Point{1600, 1200}));
+
+    in_us(benchmark::RegisterBenchmark("renderer_present_2560x1920", renderer_present,
+                                       SDL_Point{2560, 1920}));
+    in_us(benchmark::RegisterBenchmark("renderer_present_3840x2160", renderer_present,
+                                       SDL_Point{3840, 2160}));
 
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -248,9 +292,18 @@ int main(int argc, char** argv) {
          "sky_copy", "reported, no target");
     line("scaled present, fullscreen 1600x1200", "scaled_present_1600x1200", "sky_copy",
          "reported, no target");
+    line("scaled present, 2560x1920: twice the game's size", "scaled_present_2560x1920", "sky_copy",
+         "reported, no target");
+    line("scaled present, fullscreen 3840x2160: 2880x2160 picture", "scaled_present_3840x2160",
+         "sky_copy", "reported, no target");
     line("  SDL's linear stretch instead, 968x726", "sdl_stretch_1366x768", "sky_copy", "");
     line("  SDL's linear stretch instead, 1440x1080", "sdl_stretch_1920x1080", "sky_copy", "");
     line("  SDL's linear stretch instead, 1600x1200", "sdl_stretch_1600x1200", "sky_copy", "");
+
+    line("  SDL's software renderer instead, 2560x1920", "renderer_present_2560x1920", "sky_copy",
+         "");
+    line("  SDL's software renderer instead, 2880x2160", "renderer_present_3840x2160", "sky_copy",
+         "");
 
     benchmark::Shutdown();
     release_media();

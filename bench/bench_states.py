@@ -6,6 +6,7 @@ and of presenting, and the pacer's intervals. A benchmark: it prints figures and
 passes or fails.
 
     /usr/bin/python3 bench/bench_states.py [BUILD_DIR]     (default: build)
+    /usr/bin/python3 bench/bench_states.py BUILD_DIR sizes   (play at each size only)
 
 Everything runs in one private Xvfb (the harness of the program tests), with SDL's dummy
 audio driver as in those tests. The built game is driven as a player would: the idle main
@@ -27,6 +28,11 @@ it: `bench_states gaps` shows that drawing the sky costs about twice as much 16.
 the last copy as right after it, even when the thread spins through the gap and never
 sleeps, since on a shared machine the 10 MB of sky and window surface leave the cache in
 that time.
+
+Play at each size of the picture (a 1280x960 window, the window on a 3840x2160 screen, and
+fullscreen on 2560x1920, 3840x2160 and 1920x1080 screens) runs the game under icewm in an
+Xvfb of each size; with PLUMADRIFT_EXE_BEFORE set, that build runs too, taking turns with
+this one size by size, so that before and after come from one run.
 
 PLUMADRIFT_EXE, when set, names another build of the game for the rows marked (game), to
 compare before and after a change; the in-process rows always come from BUILD_DIR.
@@ -143,6 +149,51 @@ def run_game(x, work):
     return rows
 
 
+# Play at each size of the picture, each in an Xvfb of its own under icewm: (row, screen,
+# whether F11 makes the window fullscreen). The game opens a 2560x1920 window on a 3840x2160
+# screen, and 1280x960 on a 1600x1200 one; fullscreen, the picture is scaled to the largest
+# 4:3 rectangle of the screen.
+SIZES = (
+    ("1280x960 window on 1600x1200", "1600x1200", False),
+    ("window on 3840x2160", "3840x2160", False),
+    ("fullscreen 2560x1920: 2560x1920 picture", "2560x1920", True),
+    ("fullscreen 3840x2160: 2880x2160 picture", "3840x2160", True),
+    ("fullscreen 1920x1080: 1440x1080 picture", "1920x1080", True),
+)
+
+
+def run_sizes(work, exes):
+    """Round 1 of play at each size of SIZES, for each build of the game in `exes`, taking
+    turns size by size; returns [(row, game share, X share, note)]."""
+    rows = []
+    for name, screen, fullscreen in SIZES:
+        for label, exe in exes:
+            x = harness.XServer(screen)
+            wm = harness.IceWM(x)
+            game = harness.ManagedGame(x, work, exe=exe)
+            try:
+                game.wait_window()
+                picture = lambda condition: lambda i: condition(harness.game_picture(i))
+                game.wait_screen(picture(play_test.menu_showing), "the main menu")
+                if fullscreen:
+                    game.key("F11")
+                    harness.wait_for(lambda: game.size() == x.screen, what="fullscreen")
+                game.key("1")
+                game.wait_screen(picture(play_test.playing), "round 1")
+                time.sleep(0.5)
+                share = measure(game.process.pid, x.process.pid, ROUND_SECONDS)
+                size = "x".join(str(n) for n in game.size())
+                note = f"window {size}"
+                if not play_test.playing(harness.game_picture(game.shot())):
+                    note += ", THE ROUND ENDED WHILE MEASURED"
+                rows.append((f"{name} ({label})", *share, note))
+            finally:
+                game.stop()
+                wm.close()
+                x.close()
+    return rows
+
+
 def run_states(x, *args):
     """Runs bench_states in the X server; returns its output lines."""
     return subprocess.run([STATES, *args], env=dict(x.env, SDL_AUDIODRIVER="dummy"),
@@ -201,6 +252,45 @@ def paced_work(lines):
     return None
 
 
+def builds():
+    """The builds of the game to run at each size: this one, after PLUMADRIFT_EXE_BEFORE's
+    when that is set."""
+    exes = [("game", os.environ["PLUMADRIFT_EXE"])]
+    if os.environ.get("PLUMADRIFT_EXE_BEFORE"):
+        exes.insert(0, ("before", os.environ["PLUMADRIFT_EXE_BEFORE"]))
+    return exes
+
+
+def print_sizes(size_rows):
+    print()
+    print("play, round 1, at each size of the picture, under icewm, each in an Xvfb of its own")
+    print(f"{'state':<52} {'game':>7} {'X server':>9}   {'to the 1280x960 window: game, X, both'}")
+    plain = {}
+    for name, game, xserver, note in size_rows:
+        label = name.rsplit("(", 1)[1]
+        plain.setdefault(label, (game, xserver))
+        base_game, base_x = plain[label]
+        print(f"{name:<52} {game * 100:6.1f}% {xserver * 100:8.1f}%   "
+              f"{game / base_game:5.2f} x {xserver / base_x:5.2f} x "
+              f"{(game + xserver) / (base_game + base_x):5.2f} x   {note}")
+    print("targets: the 2x window within 2 x the 1280x960 window's share, 3840x2160 fullscreen "
+          "within 6 x")
+
+
+def main_sizes():
+    """Only the sizes: `bench_states.py BUILD_DIR sizes`."""
+    print(f"Plumadrift, play at each size, {time.strftime('%Y-%m-%d %H:%M')}, "
+          f"load average before: {os.getloadavg()[0]:.2f}")
+    for label, exe in builds():
+        print(f"{label}: {exe}")
+    work = tempfile.mkdtemp(prefix="plumadrift-bench-")
+    try:
+        harness.copy_assets(work)
+        print_sizes(run_sizes(work, builds()))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     print(f"Plumadrift, cost of each state, {time.strftime('%Y-%m-%d %H:%M')}, "
           f"load average before: {os.getloadavg()[0]:.2f}")
@@ -234,6 +324,9 @@ def main():
         pause = run_paced(x, "pause", rate=FPS // 2)
     finally:
         x.close()
+    try:
+        size_rows = run_sizes(work, builds())
+    finally:
         shutil.rmtree(work, ignore_errors=True)
 
     present = frames["present"]
@@ -267,6 +360,7 @@ def main():
             if paced is not None:
                 line += f" {paced:6.3f} ms {per_frame / paced:5.2f} x"
         print(line + (f"   {note}" if note else ""))
+    print_sizes(size_rows)
     print("targets: idle menu and rules under 1% each for the game and the X server, with a pad "
           "as without; play and pause at most 1.5 x the frame work")
     print("plus presenting of frames at their own rate (paced loop); back to back, the same "
@@ -280,4 +374,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    if sys.argv[2:] == ["sizes"]:
+        main_sizes()
+    else:
+        main()

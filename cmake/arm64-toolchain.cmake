@@ -30,5 +30,7 @@ set(ENV{PKG_CONFIG_LIBDIR}
     "${sysroot}/usr/lib/aarch64-linux-gnu/pkgconfig:${sysroot}/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "${sysroot}")
 
-# The test programs run under qemu, which finds the arm64 loader and libraries in the system.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L "${sysroot}")
+# The test programs run under qemu, which finds the arm64 loader and libraries in the system
+# (QEMU_LD_PREFIX), through a script that lets GoogleTest's death tests start them anew.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env "QEMU_LD_PREFIX=${sysroot}"
+    "${CMAKE_CURRENT_LIST_DIR}/qemu-arm64.sh")

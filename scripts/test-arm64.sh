@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the game and its in-process tests for arm64 in build-arm64/, with Debian's cross
-# compiler and warnings as errors, and runs unit_tests and game_tests under qemu's user-mode
+# compiler and warnings as errors, and runs the in-process tests under qemu's user-mode
 # emulation. The arm64 libraries are unpacked (never installed) from the mirror apt uses into
 # $PLUMADRIFT_CI_CACHE/arm64/sysroot, which is kept: a second run fetches nothing.
 set -euo pipefail
@@ -42,4 +42,4 @@ cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/arm64-toolchain.cmake \
 cmake --build build-arm64 -j "$(nproc)"
 
 echo "== in-process tests, arm64 under qemu"
-ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)" --timeout 600 -L in_process
+ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)" -L in_process

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything with clang (Debian's newest, on GCC's libstdc++) in build-clang/, with
-# warnings as errors, and runs the in-process tests there: unit_tests and game_tests.
+# warnings as errors, and runs the in-process tests there: unit_tests, game_tests and idle_tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh clang

@@ -279,7 +279,10 @@ TEST_F(Images, EachObjectShowsThePictureOfItsFrameFromItsOwnList) {
     hazards.vexlo_y = 600;
     for (int frame = 0; frame < GAS_FRAMES; ++frame) {
         Round round = hazards;
-        round.obstacles.assign(1, Obstacle{AT.x, AT.y, frame, 0, 0.1, 4});
+        // One cloud, set by assign: GCC 14 warns wrongly (-Warray-bounds) about the copy out
+        // of a one-element braced list.
+        Obstacle cloud{AT.x, AT.y, frame, 0, 0.1, 4};
+        round.obstacles.assign(1, cloud);
         cases.push_back({"gas/gas" + std::to_string(frame + 1) + ".png", round});
     }
     for (int frame = 0; frame < BIRD_FRAMES; ++frame) {

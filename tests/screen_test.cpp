@@ -1,17 +1,19 @@
 // The window's size on displays of every size, the scaled present into windows of any size
-// and the pointer mapped back into the game's coordinates.
+// and format, and the pointer mapped back into the game's coordinates.
 #include "shell/input.h"
 #include "shell/screen.h"
 #include "shell/settings.h"
 #include "support/frames.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-TEST(WindowPlace, TheGamesSizeWhereItFitsElseTheLargest4By3BelowATitleBar) {
+TEST(WindowPlace, TwiceOrThriceWhereThatFitsTheGamesSizeWhereItFitsElseTheLargest4By3) {
     const SDL_Rect plain = {int(SDL_WINDOWPOS_UNDEFINED), int(SDL_WINDOWPOS_UNDEFINED), WIDTH,
                             HEIGHT};
     struct Case {
@@ -30,6 +32,18 @@ TEST(WindowPlace, TheGamesSizeWhereItFitsElseTheLargest4By3BelowATitleBar) {
         {"1440x900 less a 27-row panel", {0, 27, 1440, 873}, {166, 28, 1108, 831}},
         {"narrow and tall", {0, 0, 1000, 1200}, {0, 205, 1000, 750}},
         {"second monitor to the right", {1920, 0, 1366, 768}, {2119, 1, 968, 726}},
+        {"800x600", {0, 0, 800, 600}, {28, 1, 744, 558}},
+        {"1920x1080", {0, 0, 1920, 1080}, plain},
+        {"2560x1440", {0, 0, 2560, 1440}, plain},
+        {"exactly twice the window and its title bar", {0, 0, 2560, 1960}, {0, 0, 2560, 1920}},
+        {"twice, one row short", {0, 0, 2560, 1959}, plain},
+        {"twice, one column short", {0, 0, 2559, 1960}, plain},
+        {"3840x2160", {0, 0, 3840, 2160}, {640, 100, 2560, 1920}},
+        {"3840x2160 less a 30-row panel", {0, 30, 3840, 2130}, {640, 115, 2560, 1920}},
+        {"exactly three times and its title bar", {0, 0, 3840, 2920}, {0, 0, 3840, 2880}},
+        {"5120x2880", {0, 0, 5120, 2880}, {1280, 460, 2560, 1920}},
+        {"7680x4320", {0, 0, 7680, 4320}, {1920, 700, 3840, 2880}},
+        {"4K monitor right of a 1920x1080 one", {1920, 0, 3840, 2160}, {2560, 100, 2560, 1920}},
     };
     for (const Case& c : cases) {
         SDL_Rect got = window_place(c.usable);
@@ -38,6 +52,7 @@ TEST(WindowPlace, TheGamesSizeWhereItFitsElseTheLargest4By3BelowATitleBar) {
             << c.what << ": got " << got.x << "," << got.y << " " << got.w << "x" << got.h;
         if (got.w != WIDTH) {
             EXPECT_EQ(got.w * 3, got.h * 4) << c.what << ": not 4:3";
+            EXPECT_LE(got.x + got.w, c.usable.x + c.usable.w) << c.what;
             EXPECT_LE(got.y + got.h + TITLE_BAR_ROOM, c.usable.y + c.usable.h) << c.what;
             EXPECT_GE(got.y, c.usable.y) << c.what;
         }
@@ -255,6 +270,111 @@ TEST_F(Scaled, TheWindowShowsWithItsFirstFrame) {
     draw_halves();
     present_frame();
     EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
+}
+
+// At a whole factor every game pixel becomes a block of its own colour, exactly: a grid in
+// which every pixel differs from its neighbours comes out with each block uniform and the
+// picture's place right, between black bars where the window is wider.
+TEST_F(Scaled, AWholeFactorMakesEachPixelABlockOfItsColour) {
+    struct Case {
+        int width, height, factor;
+        SDL_Rect place;
+    };
+    const Case cases[] = {
+        {2560, 1920, 2, {0, 0, 2560, 1920}},
+        {3840, 2880, 3, {0, 0, 3840, 2880}},
+        {3000, 1920, 2, {220, 0, 2560, 1920}},
+    };
+    for (const Case& c : cases) {
+        open(c.width, c.height);
+        ASSERT_EQ(whole_factor(screen, picture_place(c.width, c.height)), c.factor);
+        SDL_LockSurface(screen);
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                Uint8 r = Uint8(x * 7 + y), g = Uint8(y * 13 + x / 3), b = Uint8((x ^ y) * 5);
+                Uint32 pixel = SDL_MapRGB(screen->format, r, g, b);
+                std::memcpy(static_cast<Uint8*>(screen->pixels) + y * screen->pitch + x * 4, &pixel,
+                            4);
+            }
+        }
+        SDL_UnlockSurface(screen);
+        present_frame();
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        int wrong = 0;
+        for (int y = 0; y < shown->h; ++y) {
+            for (int x = 0; x < shown->w; ++x) {
+                SDL_Point at = {x, y};
+                Uint32 expected = 0;
+                if (SDL_PointInRect(&at, &c.place)) {
+                    const Uint8* row = static_cast<const Uint8*>(screen->pixels) +
+                                       (y - c.place.y) / c.factor * screen->pitch;
+                    std::memcpy(&expected, row + (x - c.place.x) / c.factor * 4, 4);
+                } else {
+                    expected = SDL_MapRGB(shown->format, 0, 0, 0);
+                }
+                Uint32 seen = 0;
+                std::memcpy(&seen,
+                            static_cast<const Uint8*>(shown->pixels) + y * shown->pitch + x * 4, 4);
+                wrong += seen != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.width << "x" << c.height << ": pixels off their block";
+        close_window();
+    }
+}
+
+// The game's picture drawn into windows of other formats than its own: a 16-bit screen's
+// RGB565, a 30-bit screen's ARGB2101010, 24-bit RGB (which pixman does not write) and the
+// same 32-bit pixels in another order; at the game's size, at twice it and scaled down.
+// Every colour shows as itself, to the precision of the format.
+// A pixel's colour, 8 bits to a channel; SDL's own reading has no case for 10-bit channels.
+SDL_Color colour_at(SDL_Surface* surface, int x, int y) {
+    if (surface->format->format != SDL_PIXELFORMAT_ARGB2101010) {
+        return pixel_at(surface, x, y);
+    }
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+    return {Uint8(pixel >> 22), Uint8(pixel >> 12), Uint8(pixel >> 2), 255};
+}
+
+TEST(ScalePicture, TheTrueColoursInEveryFormatAndSize) {
+    SDL_Surface* game =
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_XRGB8888);
+    ASSERT_NE(game, nullptr);
+    const SDL_Color colours[4] = {
+        {250, 30, 10, 255}, {20, 200, 40, 255}, {30, 60, 240, 255}, {200, 180, 120, 255}};
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        SDL_Rect box = {quarter % 2 * WIDTH / 2, quarter / 2 * HEIGHT / 2, WIDTH / 2, HEIGHT / 2};
+        const SDL_Color& c = colours[quarter];
+        SDL_FillRect(game, &box, SDL_MapRGB(game->format, c.r, c.g, c.b));
+    }
+    const Uint32 formats[] = {SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_ARGB2101010,
+                              SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_XBGR8888,
+                              SDL_PIXELFORMAT_XRGB8888};
+    const SDL_Point sizes[] = {{WIDTH, HEIGHT}, {2 * WIDTH, 2 * HEIGHT}, {968, 726}};
+    for (Uint32 format : formats) {
+        for (SDL_Point size : sizes) {
+            SDL_Surface* into =
+                SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, SDL_BITSPERPIXEL(format), format);
+            ASSERT_NE(into, nullptr) << SDL_GetError();
+            SDL_Rect place = {0, 0, size.x, size.y};
+            ASSERT_TRUE(scale_picture(game, into, place)) << SDL_GetError();
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                // The middle of each quarter, clear of the filter's blend at the borders.
+                int x = size.x / 4 + quarter % 2 * size.x / 2;
+                int y = size.y / 4 + quarter / 2 * size.y / 2;
+                SDL_Color seen = colour_at(into, x, y);
+                const SDL_Color& c = colours[quarter];
+                EXPECT_TRUE(std::abs(seen.r - c.r) <= 8 && std::abs(seen.g - c.g) <= 8 &&
+                            std::abs(seen.b - c.b) <= 8)
+                    << SDL_GetPixelFormatName(format) << " at " << size.x << "x" << size.y
+                    << ", quarter " << quarter << ": " << int(seen.r) << "," << int(seen.g) << ","
+                    << int(seen.b);
+            }
+            SDL_FreeSurface(into);
+        }
+    }
+    SDL_FreeSurface(game);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -163,6 +164,88 @@ TEST_F(WindowEvents, ARoundPausedByFocusLossWaitsAndResumesOnAKey) {
     EXPECT_EQ(play_round(round, random_numbers), Outcome::lost);
     EXPECT_EQ(paused_frames, 300);
     EXPECT_EQ(std::count(script::ticks.begin(), script::ticks.end(), FPS), 960);
+}
+
+// Minimized at frame 100, the round pauses and shows one paused frame; then nobody sees it:
+// however often an event wakes it, it draws, shows and paces nothing. Restored, it shows the
+// paused frame at once, and a key resumes it. A key while still minimized resumes it just
+// as it would in sight, and the round plays on.
+TEST_F(WindowEvents, AMinimizedPausedRoundShowsNothingUntilRestoredOrResumed) {
+    struct Case {
+        const char* what;
+        std::function<void()> last_wake;
+        bool resumed;
+    };
+    const Case cases[] = {
+        {"restored", [] { script::push_window_event(SDL_WINDOWEVENT_RESTORED); }, false},
+        {"shown", [] { script::push_window_event(SDL_WINDOWEVENT_SHOWN); }, false},
+        {"a key while minimized", [] { script::push_key(SDLK_SPACE); }, true},
+    };
+    // Events that wake the round without showing the window or resuming the round.
+    const std::function<void()> wakes[] = {
+        [] { script::push_window_event(SDL_WINDOWEVENT_MOVED); },
+        [] { script::push_window_event(SDL_WINDOWEVENT_FOCUS_LOST); },
+        [] { script::push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED); },
+        [] { script::push_window_event(SDL_WINDOWEVENT_MINIMIZED); },
+        [] { script::push_motion(); },
+        [] { script::push_click(); },
+        [] { script::push_key_release(SDLK_SPACE); },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script::reset();
+        stop_sounds();
+        IS_PAUSED = false;
+        Round round = round_at_start(1);
+        round.max_obstacles = 0;
+        int presents_minimized = -1;
+        int woken = 0;
+        script::on_tick = [&](int tick) {
+            if (tick == 100) {
+                script::push_window_event(SDL_WINDOWEVENT_MINIMIZED);
+            } else if (tick == 101) {
+                EXPECT_TRUE(IS_PAUSED);
+                EXPECT_EQ(script::ticks.back(), FPS / 2);
+                presents_minimized = script::presents;
+            } else if (tick == 102 && woken == 0) {
+                // Paused frames went on in the minimized window: a key ends them, and the
+                // round.
+                ADD_FAILURE() << "the minimized round showed another frame";
+                script::push_key(SDLK_SPACE);
+            } else if (tick == 102) {
+                // The first frame after the last wake is shown at once.
+                EXPECT_EQ(woken, 41);
+                EXPECT_EQ(script::presents, presents_minimized + 1);
+                EXPECT_EQ(script::ticks.back(), c.resumed ? FPS : FPS / 2);
+                EXPECT_EQ(sounds_playing(menu_sound), c.resumed ? 1 : 0);
+                if (!c.resumed) {
+                    SDL_Surface* shown = SDL_DuplicateSurface(screen);
+                    draw_background(sky_image);
+                    draw_hud(1);
+                    draw_paused_frame();
+                    EXPECT_EQ(
+                        std::memcmp(shown->pixels, screen->pixels, size_t(shown->h * shown->pitch)),
+                        0)
+                        << "not the paused frame";
+                    SDL_FreeSurface(shown);
+                    script::push_key(SDLK_SPACE);
+                }
+            }
+        };
+        script::on_wait = [&] {
+            EXPECT_EQ(script::presents, presents_minimized);
+            EXPECT_EQ(script::ticks.size(), 101u);
+            if (++woken <= 40) {
+                wakes[woken % std::size(wakes)]();
+            } else {
+                c.last_wake();
+            }
+        };
+        EXPECT_EQ(play_round(round, random_numbers), Outcome::lost);
+        EXPECT_EQ(woken, 41);
+        // Vexlo fell for as many frames as a round never paused.
+        EXPECT_EQ(std::count(script::ticks.begin(), script::ticks.end(), FPS), 960);
+    }
 }
 
 TEST_F(WindowEvents, TheMessageScreenShowsItselfAgainWhenTheWindowChanges) {

@@ -90,6 +90,15 @@ void draw_world(const Round& round) {
 Outcome play_round(Round& round, Rng& rng) {
     static std::vector<SDL_Event> batch;
     for (;;) {
+        // Nobody sees a paused round in a minimized window: nothing is drawn or shown, and
+        // the round sleeps until an event that a batch keeps. The events are handled as a
+        // paused frame handles them: a key resumes, a close request ends the game. Once the
+        // window shows again, the next pass shows the paused frame at once.
+        if (IS_PAUSED && window_minimized()) {
+            wait_events(batch);
+            handle_play_events(batch);
+            continue;
+        }
         draw_background(sky_image);
         draw_hud(round.round_number);
         top_up_obstacles(round, rng);

@@ -33,4 +33,5 @@ void draw_paused_frame();
 Outcome advance_round(Round& round, HeldKeys held, Rng& rng);
 void draw_world(const Round& round);
 // Runs frames until a test reports; the frame that reports is neither drawn nor presented.
+// Paused in a minimized window, it draws nothing and sleeps until an event comes.
 Outcome play_round(Round& round, Rng& rng);

@@ -23,7 +23,7 @@ SDL_Surface* veil_image = nullptr;
 
 Mix_Music* soundtrack = nullptr;
 
-// The window's format with an alpha channel in the bits it leaves unused.
+// `screen`'s format with an alpha channel in the bits it leaves unused.
 static Uint32 alpha_format() {
     Uint32 format = screen->format->format;
     if (SDL_ISPIXELFORMAT_ALPHA(format)) {

@@ -29,10 +29,10 @@ extern Mix_Music* soundtrack;
 // The three ways an image is loaded. Each returns nullptr and leaves SDL's error on failure.
 // stored: decoded as the file gives it; an alpha channel still blends when drawn.
 SDL_Surface* load_stored(const std::string& path);
-// alpha: converted to the window's pixel format with per-pixel alpha (needs the window).
+// alpha: converted to `screen`'s pixel format with per-pixel alpha (needs the window).
 SDL_Surface* load_alpha(const std::string& path);
-// stretched: resized to exactly WIDTH x HEIGHT in the window's own opaque format, so that
-// drawing it is a plain copy into the window.
+// stretched: resized to exactly WIDTH x HEIGHT in `screen`'s own opaque format, so that
+// drawing it is a plain copy onto it.
 SDL_Surface* load_stretched(const std::string& path);
 
 // Frees every image, sound and face that start-up loaded; part of the quit path.

@@ -18,24 +18,53 @@ static bool is_window_command(const SDL_Event& event) {
            (is_fullscreen_chord(event) || key == SDLK_LALT || key == SDLK_RALT);
 }
 
-void take_events(std::vector<SDL_Event>& batch) {
-    batch.clear();
+// What a wait has taken already for the next batch, sorted, in order of arrival.
+static std::vector<SDL_Event> gathered;
+// The events taken from the queue in one go, before they are sorted.
+static std::vector<SDL_Event> fresh;
+static bool minimized = false;
+
+static void note_window(const SDL_Event& event) {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        minimized = true;
+    } else if (is_window_change(event)) {
+        minimized = false;
+    }
+}
+
+// Every event passes here once, whether a screen takes it or a wait does: this is where a
+// batch is told what it keeps.
+bool gather_events() {
+    fresh.clear();
     look_at_pads();
     SDL_PumpEvents();
     SDL_Event chunk[64];
     int taken;
     while ((taken = SDL_PeepEvents(chunk, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
-        batch.insert(batch.end(), chunk, chunk + taken);
+        fresh.insert(fresh.end(), chunk, chunk + taken);
     }
-    for (const SDL_Event& event : batch) {
+    for (const SDL_Event& event : fresh) {
         if (is_fullscreen_chord(event)) {
             toggle_fullscreen();
         }
+        note_window(event);
     }
-    std::erase_if(batch, [](const SDL_Event& event) {
+    std::erase_if(fresh, [](const SDL_Event& event) {
         return (event.type == SDL_KEYDOWN && event.key.repeat != 0) || is_window_command(event);
     });
-    sort_pad_events(batch);
+    sort_pad_events(fresh);
+    gathered.insert(gathered.end(), fresh.begin(), fresh.end());
+    return !gathered.empty();
+}
+
+void take_events(std::vector<SDL_Event>& batch) {
+    gather_events();
+    batch.swap(gathered);
+    gathered.clear();
+}
+
+bool window_minimized() {
+    return minimized;
 }
 
 bool close_request_follows(const std::vector<SDL_Event>& batch, const SDL_Event& event) {

@@ -4,13 +4,22 @@
 #include <SDL2/SDL.h>
 #include <vector>
 
-// Takes every pending event, oldest first, and empties the queue. Key presses that the
-// media layer repeats while a key is held are dropped: one physical press is one press. The
-// pads are read first; their plug events open and close them, and what the screens never
-// act on of theirs is dropped (see sort_pad_events). F11 and Alt+Enter switch the window to
-// fullscreen and back right here, in every screen; they, and every press of Alt, which
-// begins the desktop's own chords, reach no screen.
+// Takes every pending event, oldest first, and empties the queue; the events a wait has
+// taken already come first. Key presses that the media layer repeats while a key is held
+// are dropped: one physical press is one press. The pads are read first; their plug events
+// open and close them, and what the screens never act on of theirs is dropped (see
+// sort_pad_events). F11 and Alt+Enter switch the window to fullscreen and back right here,
+// in every screen; they, and every press of Alt, which begins the desktop's own chords,
+// reach no screen.
 void take_events(std::vector<SDL_Event>& batch);
+// Takes every pending event into the next batch of take_events, with the same sorting (the
+// batch then holds these first), and tells whether that batch holds any event yet. A wait
+// asks this before it wakes a screen: what the batch would drop (key repeats, Alt, a pad's
+// stick trembling at rest, its triggers, the joystick events beneath it) wakes nothing.
+bool gather_events();
+// Whether the window is minimized: since the latest minimize taken, no event has shown it
+// again (see is_window_change). Nobody sees a minimized window.
+bool window_minimized();
 
 inline bool is_close_request(const SDL_Event& event) {
     return event.type == SDL_QUIT;

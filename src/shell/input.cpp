@@ -15,13 +15,14 @@ SDL_Point read_pointer() {
     return pointer_in_game(pointer);
 }
 
-// Without an event to fill in, SDL only looks at the queue and takes nothing. A pad's presses
-// and pads plugged in reach the queue only when the game looks at the pads, so the wait
-// sleeps for a while at a time and looks between: an event of the window ends the sleep at
-// once, one of a pad at the next look.
+// SDL's wait only looks at the queue and takes nothing; the queue is then taken and sorted
+// as a batch would be, and the wait sleeps on unless the batch keeps something. A pad's
+// presses and pads plugged in reach the queue only when the game looks at the pads, so the
+// wait sleeps for a while at a time and looks between: an event of the window ends the
+// sleep at once, one of a pad at the next look.
 void wait_for_event() {
-    while (SDL_WaitEventTimeout(nullptr, pad_look_interval()) == 0) {
-        look_at_pads();
+    while (!gather_events()) {
+        SDL_WaitEventTimeout(nullptr, pad_look_interval());
     }
 }
 

@@ -14,10 +14,10 @@ struct HeldKeys {
 HeldKeys read_held_keys();
 // The pointer's position in the game's coordinates, also when the window is scaled.
 SDL_Point read_pointer();
-// Sleeps until at least one event is pending, then takes all pending events like
-// take_events. The batch may still come out empty when it held only key repeats.
+// Sleeps until an event that a batch keeps is pending, then takes all pending events like
+// take_events.
 void wait_events(std::vector<SDL_Event>& batch);
-// Sleeps until at least one event is pending and leaves it in the queue, for the next
-// take_events. A screen that found nothing new calls it instead of drawing the same frame
-// again at once.
+// Sleeps until an event that a batch keeps is pending and leaves it for the next
+// take_events (see gather_events): what take_events would drop wakes nothing. A screen that
+// found nothing new calls it instead of drawing the same frame again at once.
 void wait_for_event();

@@ -13,32 +13,48 @@ SDL_Window* window = nullptr;
 SDL_Surface* screen = nullptr;
 
 // The window's surface as last taken from SDL. When it is `screen`, the game draws straight
-// into the window; otherwise presenting scales `screen` into `picture`, a rectangle of it.
+// into the window; otherwise presenting scales `screen` into `picture`, a rectangle of it,
+// converting its pixels where the window has another format.
 static SDL_Surface* window_surface = nullptr;
 static SDL_Rect picture = {0, 0, WIDTH, HEIGHT};
-// When the picture is scaled, pixman's images over `screen` and over the window's surface,
-// with the scale set; pixman draws the same pixels as SDL's linear stretch in 0.6 to 0.8 of
-// its time (bench/README.md).
-static pixman_image_t* scaled_from = nullptr;
-static pixman_image_t* scaled_into = nullptr;
+// The format `screen` has for the whole run, chosen when the window's surface is first taken:
+// the window's own where it is one the game draws in, else XRGB8888. The images loaded for
+// drawing are converted to it at start-up.
+static Uint32 drawing_format = SDL_PIXELFORMAT_UNKNOWN;
+// Whether the whole window, black bars and all, has been sent to the display since its
+// surface was last taken; after that only the picture's rectangle is sent.
+static bool whole_window_sent = false;
 // The window stays hidden until its first frame is ready to be shown in it.
 static bool window_shown = false;
 // The size the window opened with, to which it comes back from fullscreen.
 static int opened_width = 0;
 static int opened_height = 0;
 
-SDL_Rect window_place(SDL_Rect usable) {
+// A window of `factor` times the game's size, centred across the usable area and, with its
+// title bar, down it. Window managers put the frame's top-left corner where the window asks
+// to be, so the title bar and the window are centred as one block.
+static SDL_Rect centred(SDL_Rect usable, int w, int h) {
     int room_below_title = usable.h - TITLE_BAR_ROOM;
+    return {usable.x + (usable.w - w) / 2, usable.y + (room_below_title - h) / 2, w, h};
+}
+
+SDL_Rect window_place(SDL_Rect usable) {
+    const SDL_Rect plain = {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT};
+    if (usable.w <= 0 || usable.h <= 0) {
+        return plain;
+    }
+    int room_below_title = usable.h - TITLE_BAR_ROOM;
+    for (int factor = LARGEST_WINDOW_FACTOR; factor >= 2; --factor) {
+        if (usable.w >= factor * WIDTH && room_below_title >= factor * HEIGHT) {
+            return centred(usable, factor * WIDTH, factor * HEIGHT);
+        }
+    }
     // A 4:3 size is 4k x 3k; the game's own is k = WIDTH / 4.
     int k = std::min({usable.w / 4, room_below_title / 3, WIDTH / 4});
-    if (usable.w <= 0 || usable.h <= 0 || k == WIDTH / 4 || k < 1) {
-        return {SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT};
+    if (k == WIDTH / 4 || k < 1) {
+        return plain;
     }
-    int w = 4 * k;
-    int h = 3 * k;
-    // Window managers put the frame's top-left corner where the window asks to be, so the
-    // title bar and the window are centred as one block.
-    return {usable.x + (usable.w - w) / 2, usable.y + (room_below_title - h) / 2, w, h};
+    return centred(usable, 4 * k, 3 * k);
 }
 
 SDL_Rect picture_place(int window_width, int window_height) {
@@ -56,6 +72,12 @@ SDL_Point game_point(SDL_Point in_window, int window_width, int window_height) {
             int(std::floor((in_window.y - place.y + 0.5) * HEIGHT / place.h))};
 }
 
+// The formats the game draws in and blends its images in: 32 bits a pixel, 8 to a colour.
+static bool drawable(Uint32 format) {
+    return format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888 ||
+           format == SDL_PIXELFORMAT_XBGR8888 || format == SDL_PIXELFORMAT_ABGR8888;
+}
+
 // A surface of the game's size in the given format, copied plainly: no blending.
 static SDL_Surface* game_sized_surface(Uint32 format) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, format);
@@ -65,6 +87,8 @@ static SDL_Surface* game_sized_surface(Uint32 format) {
     return surface;
 }
 
+// pixman's name for a format it reads and writes as SDL lays it out, or 0 for none. Windows
+// on 16-bit screens have RGB565; 30-bit deep colour is ARGB2101010.
 static pixman_format_code_t pixman_format(Uint32 format) {
     switch (format) {
     case SDL_PIXELFORMAT_XRGB8888:
@@ -75,45 +99,123 @@ static pixman_format_code_t pixman_format(Uint32 format) {
         return PIXMAN_x8b8g8r8;
     case SDL_PIXELFORMAT_ABGR8888:
         return PIXMAN_a8b8g8r8;
+    case SDL_PIXELFORMAT_RGB565:
+        return PIXMAN_r5g6b5;
+    case SDL_PIXELFORMAT_BGR565:
+        return PIXMAN_b5g6r5;
+    case SDL_PIXELFORMAT_XRGB1555:
+        return PIXMAN_x1r5g5b5;
+    case SDL_PIXELFORMAT_ARGB2101010:
+        return PIXMAN_a2r10g10b10;
     default:
         return pixman_format_code_t(0);
     }
 }
 
+// pixman's view of a surface's pixels, or nullptr where pixman cannot take it (its rows must
+// start on whole 32-bit words).
 static pixman_image_t* pixman_image_of(SDL_Surface* surface) {
-    return pixman_image_create_bits(pixman_format(surface->format->format), surface->w, surface->h,
+    pixman_format_code_t format = pixman_format(surface->format->format);
+    if (format == 0 || surface->pitch % 4 != 0) {
+        return nullptr;
+    }
+    return pixman_image_create_bits(format, surface->w, surface->h,
                                     static_cast<uint32_t*>(surface->pixels), surface->pitch);
 }
 
-static void drop_scaling() {
-    for (pixman_image_t** image : {&scaled_from, &scaled_into}) {
-        if (*image != nullptr) {
-            pixman_image_unref(*image);
-            *image = nullptr;
+// Scales and converts `from` whole into `place` of `into` with pixman: nearest pixel at a
+// whole factor, where it gives each pixel a block of its own colour, else bilinear, as the
+// backgrounds are stretched, so that text stays readable in a smaller window and smooth in a
+// larger one.
+static bool pixman_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, bool whole) {
+    pixman_image_t* source = pixman_image_of(from);
+    pixman_image_t* target = pixman_image_of(into);
+    bool made = source != nullptr && target != nullptr;
+    if (made) {
+        if (place.w != from->w || place.h != from->h) {
+            pixman_transform_t scale;
+            pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(from->w) / place.w),
+                                        pixman_double_to_fixed(double(from->h) / place.h));
+            made = pixman_image_set_transform(source, &scale) != 0 &&
+                   pixman_image_set_filter(source,
+                                           whole ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                                           nullptr, 0) != 0;
+            pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+        }
+    }
+    if (made) {
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, place.x,
+                                 place.y, place.w, place.h);
+    } else {
+        SDL_SetError("pixman cannot scale %s into %s", SDL_GetPixelFormatName(from->format->format),
+                     SDL_GetPixelFormatName(into->format->format));
+    }
+    for (pixman_image_t* image : {source, target}) {
+        if (image != nullptr) {
+            pixman_image_unref(image);
+        }
+    }
+    return made;
+}
+
+// Each pixel of `from` as a k x k block of `place` in `into`, both of one 32-bit format: each
+// row is written expanded once, then copied k - 1 times below itself.
+static void expand_whole(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, int k) {
+    size_t row_bytes = size_t(place.w) * 4;
+    for (int row = 0; row < from->h; ++row) {
+        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
+                                                           row * from->pitch);
+        Uint8* first =
+            static_cast<Uint8*>(into->pixels) + (place.y + row * k) * into->pitch + place.x * 4;
+        Uint32* out = reinterpret_cast<Uint32*>(first);
+        if (k == 1) {
+            std::memcpy(out, in, row_bytes);
+        } else if (k == 2) {
+            for (int x = 0; x < from->w; ++x) {
+                out[2 * x] = out[2 * x + 1] = in[x];
+            }
+        } else if (k == 3) {
+            for (int x = 0; x < from->w; ++x) {
+                out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = in[x];
+            }
+        } else {
+            for (int x = 0; x < from->w; ++x) {
+                std::fill_n(out + k * x, k, in[x]);
+            }
+        }
+        for (int copy = 1; copy < k; ++copy) {
+            std::memcpy(first + copy * into->pitch, first, row_bytes);
         }
     }
 }
 
-// Bilinear, as the backgrounds are stretched: text stays readable in a smaller window (three
-// quarters of the game's size on a 768-row screen) and smooth in a larger one. Formats that
-// pixman does not take here are left to SDL's linear stretch, which draws the same.
-static void prepare_scaling() {
-    if (pixman_format(screen->format->format) == 0 ||
-        screen->format->format != window_surface->format->format) {
-        return;
+int whole_factor(SDL_Surface* from, SDL_Rect place) {
+    int k = place.w / from->w;
+    return k >= 1 && place.w == k * from->w && place.h == k * from->h ? k : 0;
+}
+
+bool scale_picture(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
+    int k = whole_factor(from, place);
+    if (k > 0 && from->format->format == into->format->format && from->format->BytesPerPixel == 4) {
+        expand_whole(from, into, place, k);
+        return true;
     }
-    scaled_from = pixman_image_of(screen);
-    scaled_into = pixman_image_of(window_surface);
-    if (scaled_from == nullptr || scaled_into == nullptr) {
-        drop_scaling();
-        return;
+    if (pixman_format(into->format->format) != 0 && into->pitch % 4 == 0) {
+        return pixman_scale(from, into, place, k > 0);
     }
-    pixman_transform_t scale;
-    pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(WIDTH) / picture.w),
-                                pixman_double_to_fixed(double(HEIGHT) / picture.h));
-    pixman_image_set_transform(scaled_from, &scale);
-    pixman_image_set_filter(scaled_from, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(scaled_from, PIXMAN_REPEAT_PAD);
+    // A format pixman does not write: scaled in the game's format first, then converted by
+    // SDL's copy.
+    SDL_Surface* scaled =
+        SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, from->format->format);
+    if (scaled == nullptr) {
+        return false;
+    }
+    SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_NONE);
+    SDL_Rect target = place;
+    bool done = pixman_scale(from, scaled, {0, 0, place.w, place.h}, k > 0) &&
+                SDL_BlitSurface(scaled, nullptr, into, &target) == 0;
+    SDL_FreeSurface(scaled);
+    return done;
 }
 
 // Moves the picture off the window's surface, which SDL frees as it hands out a new one and
@@ -121,13 +223,15 @@ static void prepare_scaling() {
 // copied to a surface of the game's own. The window's surface is then taken anew when the
 // next frame is shown.
 static bool keep_picture_apart() {
-    drop_scaling();
     if (screen != nullptr && screen == window_surface) {
         SDL_Surface* own = game_sized_surface(screen->format->format);
         if (own == nullptr) {
             return false;
         }
-        SDL_BlitSurface(screen, nullptr, own, nullptr);
+        if (SDL_BlitSurface(screen, nullptr, own, nullptr) != 0) {
+            SDL_FreeSurface(own);
+            return false;
+        }
         screen = own;
     }
     window_surface = nullptr;
@@ -146,9 +250,16 @@ static bool fit_screen() {
     if (window_surface == nullptr) {
         return false;
     }
-    if (window_surface->w == WIDTH && window_surface->h == HEIGHT) {
+    Uint32 format = window_surface->format->format;
+    if (drawing_format == SDL_PIXELFORMAT_UNKNOWN) {
+        drawing_format = drawable(format) ? format : Uint32(SDL_PIXELFORMAT_XRGB8888);
+    }
+    whole_window_sent = false;
+    if (window_surface->w == WIDTH && window_surface->h == HEIGHT && format == drawing_format) {
         if (screen != nullptr && screen != window_surface) {
-            SDL_BlitSurface(screen, nullptr, window_surface, nullptr);
+            if (SDL_BlitSurface(screen, nullptr, window_surface, nullptr) != 0) {
+                return false;
+            }
             SDL_FreeSurface(screen);
         }
         screen = window_surface;
@@ -156,19 +267,34 @@ static bool fit_screen() {
         return true;
     }
     if (screen == nullptr) {
-        screen = game_sized_surface(window_surface->format->format);
+        screen = game_sized_surface(drawing_format);
         if (screen == nullptr) {
             return false;
         }
     }
     picture = picture_place(window_surface->w, window_surface->h);
-    SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0));
-    prepare_scaling();
-    return true;
+    return SDL_FillRect(window_surface, nullptr, SDL_MapRGB(window_surface->format, 0, 0, 0)) == 0;
+}
+
+// Uncovered, shown again or given another size, the window may have lost on the display
+// what it showed beside the picture, the black bars: the next frame sends the whole window.
+// A watch sees the event as it is queued, whichever screen later takes it.
+static int watch_window(void*, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) {
+        Uint8 what = event->window.event;
+        if (what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SHOWN ||
+            what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            what == SDL_WINDOWEVENT_MAXIMIZED) {
+            whole_window_sent = false;
+        }
+    }
+    return 0;
 }
 
 bool set_up_screen() {
     SDL_GetWindowSize(window, &opened_width, &opened_height);
+    SDL_DelEventWatch(watch_window, nullptr);
+    SDL_AddEventWatch(watch_window, nullptr);
     return fit_screen();
 }
 
@@ -194,12 +320,13 @@ SDL_Point pointer_in_game(SDL_Point in_window) {
 }
 
 void close_window() {
-    drop_scaling();
+    SDL_DelEventWatch(watch_window, nullptr);
     if (screen != window_surface) {
         SDL_FreeSurface(screen);
     }
     screen = nullptr;
     window_surface = nullptr;
+    drawing_format = SDL_PIXELFORMAT_UNKNOWN;
     window_shown = false;
     if (window != nullptr) {
         SDL_DestroyWindow(window);
@@ -230,19 +357,23 @@ void draw_background(SDL_Surface* background) {
     }
 }
 
+// The first frame after the window's surface was taken sends the whole of it, black bars
+// and all; the frames after it only the picture, the rest being unchanged.
 static bool show_on_window() {
-    if (scaled_from != nullptr) {
-        pixman_image_composite32(PIXMAN_OP_SRC, scaled_from, nullptr, scaled_into, 0, 0, 0, 0,
-                                 picture.x, picture.y, picture.w, picture.h);
-    } else if (screen != window_surface) {
-        SDL_SoftStretchLinear(screen, nullptr, window_surface, &picture);
+    if (screen != window_surface && !scale_picture(screen, window_surface, picture)) {
+        return false;
     }
     if (!window_shown) {
         window_shown = true;
+        whole_window_sent = true;
         show_window_with_frame(window, window_surface);
         return true;
     }
-    return update_window(window);
+    if (!whole_window_sent) {
+        whole_window_sent = true;
+        return update_window(window);
+    }
+    return update_window_part(window, picture);
 }
 
 // The window's size may have changed since the last frame: the desktop made it fullscreen,

@@ -193,10 +193,15 @@ static void start_media() {
 }
 
 // The plain window framebuffer is kept where the video driver has one: under X11 an
-// accelerated one would make SDL rebuild the window, which then shows twice. Drivers without
-// one (Wayland, the console's KMSDRM) are left to SDL's own choice.
+// accelerated one would make SDL rebuild the window, which then shows twice. SDL's X11
+// framebuffer knows no format for a deep-colour (30-bit) screen, whose desktop mode it
+// reports as unknown; there, and with drivers without one (Wayland, the console's KMSDRM),
+// the window's surface is left to SDL's own choice, which rebuilds the window while it is
+// still hidden.
 static void choose_framebuffer() {
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_DisplayMode mode;
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 &&
+        SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.format != SDL_PIXELFORMAT_UNKNOWN) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
 }
@@ -206,9 +211,10 @@ static void choose_framebuffer() {
 static constexpr int PANEL_ROOM = 40;
 
 // Where the window opens and how large: smaller than the game only on a real display too
-// small to hold it. SDL's dummy and off-screen drivers invent a display size of their own,
-// so there the window keeps the game's size. Under Wayland SDL reports the whole output as
-// usable, panels and all, so there room is kept for a panel too.
+// small to hold it, twice or three times its size on one that holds that. SDL's dummy and
+// off-screen drivers invent a display size of their own, so there the window keeps the game's size.
+// Under Wayland SDL reports the whole output as usable, panels and all, so there room is kept for a
+// panel too.
 static SDL_Rect window_rect() {
     const char* driver = SDL_GetCurrentVideoDriver();
     SDL_Rect usable = {0, 0, 0, 0};
@@ -249,8 +255,12 @@ static void open_window() {
 
 static void start_soundtrack() {
     std::string path = sound_path("soundtrack.mp3");
+    // A player without a sound card, or whose sound server is down, learns in the same line
+    // how to play without sound: SDL's dummy audio driver takes the sound and plays it to
+    // nobody.
     if (!audio_error.empty()) {
-        fail("cannot play " + path + " (no audio output)", audio_error);
+        fail("cannot play " + path + " (no audio output)",
+             audio_error + "; to play without sound: SDL_AUDIODRIVER=dummy plumadrift");
     }
     need_regular_file("cannot load", path);
     soundtrack = Mix_LoadMUS(path.c_str());

@@ -166,6 +166,37 @@ class Desktop(harness.GameTestCase, unittest.TestCase):
         game.key("3")
         self.assertEqual(game.wait_exit(), 0, game.stderr())
 
+    def test_a_minimized_paused_round_shows_its_paused_frame_again_on_restore(self):
+        """Minimized, a paused round draws nothing; restored, with no key pressed and the
+        pointer still, the restore alone shows its paused frame again, in a window and
+        fullscreen. A key then resumes the round."""
+        cases = [("in a window", None, GAME_SIZE), ("fullscreen", "F11", WHOLE_SCREEN)]
+        for what, key, size in cases:
+            with self.subTest(what):
+                game = self.start()
+                if key:
+                    game.key(key)
+                    harness.wait_for(lambda: game.size() == size, what="the fullscreen window")
+                game.key("1")
+                self.wait_shows(game, play_test.playing, "a round")
+                game.key("Escape")
+                pause = self.wait_shows(game, paused, "the paused round")
+                window = hex(game.window)
+                subprocess.run(["xdotool", "windowminimize", window], env=self.x.env,
+                               check=True)
+                self.wait_unviewable(game)
+                # Longer than the rest of the round's fall: a round that went on would end.
+                time.sleep(3)
+                subprocess.run(["wmctrl", "-i", "-a", window], env=self.x.env, check=True)
+                shot = self.wait_picture(game, pause, size, f"the paused round restored {what}")
+                harness.save_screenshot(shot, f"desktop-restored-paused-round-{what}"
+                                        .replace(" ", "-"))
+                game.key("Escape")
+                self.wait_shows(game, lambda i: play_test.playing(i) and not paused(i),
+                                "the round going on")
+                game.request_close()
+                self.assertEqual(game.wait_exit(), 0, game.stderr())
+
     def test_another_window_taking_the_focus_pauses_the_round(self):
         game = self.start()
         game.key("1")

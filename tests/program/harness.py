@@ -61,13 +61,14 @@ class XServer:
     """A private Xvfb, by default bigger than the game's window so that the window does not
     sit at the screen's origin and window coordinates must be translated; `screen` gives
     another size as "WIDTHxHEIGHT". A watcher records every top-level window that gets
-    mapped, with whether it had its icon and caption then."""
+    mapped, with whether it had its icon and caption then. `depth` is the screen's colour
+    depth: 16, 24 or 30 (deep colour)."""
 
-    def __init__(self, screen="1600x1200"):
+    def __init__(self, screen="1600x1200", depth=24):
         read_end, write_end = os.pipe()
         self.screen = tuple(int(n) for n in screen.split("x"))
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen}x{depth}",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)

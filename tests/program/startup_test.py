@@ -217,12 +217,24 @@ class StartUpFailures(StartUpCase):
               "ALSA_CARD": "plumadrift-no-such-card"}, "ALSA"),
         ]
         prefix = "plumadrift: cannot play assets/sounds/soundtrack.mp3 (no audio output): "
+        # The same line ends with the way to play without sound.
+        hint = "; to play without sound: SDL_AUDIODRIVER=dummy plumadrift"
         for what, env, reason in cases:
             with self.subTest(what):
                 line, mapped = self.run_failing(self.work, env=env, alone=True)
                 self.assertTrue(line.startswith(prefix), line)
-                self.assertIn(reason, line[len(prefix):])
+                self.assertTrue(line.endswith(hint), line)
+                self.assertIn(reason, line[len(prefix):-len(hint)])
                 self.assertFalse(mapped, "the window showed although start-up failed")
+        # And the way it gives works: the game starts, silent, and shows its menu.
+        game = harness.Game(self.x, self.work, env={
+            "SDL_AUDIODRIVER": "dummy", "PULSE_SERVER": None,
+            "ALSA_CARD": "plumadrift-no-such-card"})
+        try:
+            game.wait_window()
+            game.wait_menu()
+        finally:
+            game.stop()
 
     def test_broken_face_file(self):
         # A face file cut in half still opens, and then draws no text at all.

@@ -21,9 +21,10 @@ extern std::vector<int> ticks;
 extern int presents;
 // Called at each tick, after it is recorded; may push events or change the held keys.
 extern std::function<void(int tick)> on_tick;
-// Called when a screen waits on an empty queue (wait_events or wait_for_event); it must push
-// an event, or the test fails. A test that drives a screen which never returns on its own
-// may end it by throwing from here.
+// Called when a screen would sleep (wait_events or wait_for_event) as nothing that a batch
+// keeps is pending, and called again while that stays so: a call may give input that the
+// batch drops, but in the end it must give some that it keeps, or the test fails. A test
+// that drives a screen which never returns on its own may end it by throwing from here.
 extern std::function<void()> on_wait;
 
 // A range [low, high] that play asked the random source for.
@@ -40,7 +41,7 @@ extern std::vector<Draw> draws;
 extern std::deque<End> answers;
 
 // Puts everything back: no keys, pointer at (0, 0), no ticks, presents, draws or answers, no
-// callbacks, empty queue.
+// callbacks, empty queue and nothing taken by a wait, the window not minimized.
 void reset();
 
 void push_key(SDL_Keycode key);

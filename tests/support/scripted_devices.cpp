@@ -22,6 +22,8 @@ std::function<void()> on_wait;
 std::vector<Draw> draws;
 std::deque<End> answers;
 
+static void push(SDL_Event event);
+
 void reset() {
     held = {false, false};
     pointer = {0, 0};
@@ -33,6 +35,14 @@ void reset() {
     on_wait = nullptr;
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // And whatever a wait took from the queue already; the window counts as shown, as a
+    // test that minimized it may have left it.
+    SDL_Event shown{};
+    shown.type = SDL_WINDOWEVENT;
+    shown.window.event = SDL_WINDOWEVENT_SHOWN;
+    push(shown);
+    std::vector<SDL_Event> left;
+    take_events(left);
 }
 
 static void push(SDL_Event event) {
@@ -107,21 +117,17 @@ SDL_Point read_pointer() {
     return script::pointer;
 }
 
-// A screen that would block on an empty queue asks the test for input instead; a test that
-// gives none would hang the game, so it stops here. Like the game's wait, it looks at the
-// pads, whose presses reach the queue only then.
+// A screen that would sleep asks the test for input instead, again and again until the
+// test gives something that a batch keeps: like the game's wait, this one wakes the screen
+// only then (gather_events also looks at the pads, whose presses reach the queue only
+// then). A test that gives nothing would hang the game, so it stops here.
 void wait_for_event() {
-    look_at_pads();
-    SDL_PumpEvents();
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
-        if (script::on_wait) {
-            script::on_wait();
-        }
-        look_at_pads();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    for (int asked = 0; !gather_events(); ++asked) {
+        if (!script::on_wait || asked == 10000) {
             std::fprintf(stderr, "a screen waits for input that the test never gives\n");
             std::abort();
         }
+        script::on_wait();
     }
 }
 
@@ -140,6 +146,11 @@ void clock_tick(int rate) {
 bool update_window(SDL_Window* window) {
     ++script::presents;
     return SDL_UpdateWindowSurface(window) == 0;
+}
+
+bool update_window_part(SDL_Window* window, SDL_Rect part) {
+    ++script::presents;
+    return SDL_UpdateWindowSurfaceRects(window, &part, 1) == 0;
 }
 
 int random_between(Rng& rng, int low, int high) {
