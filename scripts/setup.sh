@@ -3,7 +3,10 @@
 # and running the game need, `scripts/setup.sh test` those and everything the tests, the
 # benchmarks, the asset checks and the package checks need as well; `scripts/setup.sh clang`
 # clang for scripts/test-clang.sh, `scripts/setup.sh arm64` the cross compiler, qemu and
-# mmdebstrap for scripts/test-arm64.sh.
+# mmdebstrap for scripts/test-arm64.sh, `scripts/setup.sh systems` debootstrap for
+# scripts/test-debian.sh. The names are those of Debian 12 "bookworm", 13
+# "trixie" and testing; each missing one is looked up before anything is installed, so that a
+# name this system does not have stops the script with that name.
 set -euo pipefail
 
 play=(
@@ -22,17 +25,23 @@ test=(
 clang=(clang-19)
 # The arm64 libraries are not installed on the machine but unpacked into a folder of their own.
 arm64=(g++-aarch64-linux-gnu qemu-user mmdebstrap)
+# What scripts/test-debian.sh makes the Debian 13 and testing systems with.
+systems=(debootstrap)
 
 case "${1:-}" in
   play) packages=("${play[@]}") ;;
   test) packages=("${play[@]}" "${test[@]}") ;;
   clang) packages=("${play[@]}" "${test[@]}" "${clang[@]}") ;;
   arm64) packages=("${play[@]}" "${arm64[@]}") ;;
+  systems) packages=("${systems[@]}") ;;
   *)
-    echo "usage: $0 play|test|clang|arm64" >&2
+    echo "usage: $0 play|test|clang|arm64|systems" >&2
     exit 2
     ;;
 esac
+
+# Debian 12, 13 and testing (where libsdl2-dev comes from sdl2-compat) share every name.
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -47,6 +56,15 @@ if ((${#missing[@]})); then
   fi
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
+  unknown=()
+  for package in "${missing[@]}"; do
+    candidate=$(apt-cache policy "$package" 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+    [[ -n "$candidate" && "$candidate" != "(none)" ]] || unknown+=("$package")
+  done
+  if ((${#unknown[@]})); then
+    echo "$0: ${codename:-this system} has no package named: ${unknown[*]}" >&2
+    exit 1
+  fi
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
 fi

@@ -4,10 +4,24 @@
 # virtual X server, and the checks of the install and the Debian package; then the same
 # suite once more with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/; then a
 # clang build (scripts/test-clang.sh) and the arm64 cross build under qemu
-# (scripts/test-arm64.sh). Our own builds make every warning an error.
+# (scripts/test-arm64.sh); then the whole suite in a Debian 13 system and in a Debian testing
+# one (scripts/test-debian.sh), as root. Our own builds make every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
+
+# The Debian systems are made, or brought up to date, while the host builds and tests: that
+# is mostly fetching and unpacking packages. Their tests come last.
+systems_log=
+if [[ $(id -u) == 0 ]]; then
+  scripts/setup.sh systems
+  systems_log=$(mktemp)
+  setsid bash -c 'scripts/test-debian.sh make trixie && scripts/test-debian.sh make testing' \
+    >"$systems_log" 2>&1 &
+  systems_maker=$!
+  # A failure on the host ends the making too: the maker leads a process group of its own.
+  trap 'kill -- -"$systems_maker" 2>/dev/null || true; rm -f "$systems_log"' EXIT
+fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMADRIFT_WERROR=ON >/dev/null
 cmake --build build -j "$(nproc)"
@@ -28,3 +42,16 @@ scripts/test-clang.sh
 
 echo "== arm64"
 scripts/test-arm64.sh
+
+if [[ -n "$systems_log" ]]; then
+  status=0
+  wait "$systems_maker" || status=$?
+  cat "$systems_log"
+  ((status == 0)) || exit "$status"
+  echo "== Debian 13 (trixie)"
+  scripts/test-debian.sh test trixie
+  echo "== Debian testing (SDL 3 through sdl2-compat)"
+  scripts/test-debian.sh test testing
+else
+  echo "== Debian 13 and testing: skipped, making their systems needs root"
+fi

@@ -15,8 +15,10 @@
 #include <algorithm>
 #include <alsa/asoundlib.h>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -112,10 +114,59 @@ static bool draws_nowhere() {
 // lines are dropped while the output opens.
 static void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
 
+// Under SDL 3 the sound server PipeWire is asked first; without one its library logs
+// warnings and errors of its own (a missing client.conf, no server to connect to). Its log
+// level comes from PIPEWIRE_DEBUG when the library starts, so the game sets it to nothing
+// while the output opens, unless the player set it, and takes it away again afterwards.
+static bool quiet_pipewire() {
+    if (std::getenv("PIPEWIRE_DEBUG") != nullptr) {
+        return false;
+    }
+    setenv("PIPEWIRE_DEBUG", "0", 1);
+    return true;
+}
+
+// SDL 3 tries a Wayland compositor before an X server. Without XDG_RUNTIME_DIR (a session
+// without a login manager, su, CI) and without a path to a compositor's socket, Wayland's
+// client library cannot find one and says so on stderr, though the game then opens its
+// window on X11 or reports in its own line that it found no display. Its lines are dropped
+// while the video driver is chosen in that case only; its own handler writes them to stderr,
+// as the one put back afterwards does.
+static bool no_wayland_compositor_to_find() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return std::getenv("XDG_RUNTIME_DIR") == nullptr && std::getenv("WAYLAND_SOCKET") == nullptr &&
+           (display == nullptr || display[0] != '/');
+}
+
+static void ignore_wayland_log(const char*, va_list) {}
+
+static void print_wayland_log(const char* format, va_list args) {
+    std::vfprintf(stderr, format, args);
+}
+
+// Sets the log handler of Wayland's client library, which SDL loads as this same library.
+static void set_wayland_log(void* library, void (*handler)(const char*, va_list)) {
+    using SetHandler = void (*)(void (*)(const char*, va_list));
+    auto set_handler = reinterpret_cast<SetHandler>(dlsym(library, "wl_log_set_handler_client"));
+    if (set_handler != nullptr) {
+        set_handler(handler);
+    }
+}
+
 static void start_media() {
     forgive_late_wakeups();
     SDL_Init(0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    void* wayland =
+        no_wayland_compositor_to_find() ? dlopen("libwayland-client.so.0", RTLD_LAZY) : nullptr;
+    if (wayland != nullptr) {
+        set_wayland_log(wayland, ignore_wayland_log);
+    }
+    int video_status = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (wayland != nullptr) {
+        set_wayland_log(wayland, print_wayland_log);
+        dlclose(wayland);
+    }
+    if (video_status != 0) {
         video_error = SDL_GetError();
     } else if (draws_nowhere()) {
         video_error = std::string("no display found, only the ") + SDL_GetCurrentVideoDriver() +
@@ -124,6 +175,7 @@ static void start_media() {
     SDL_InitSubSystem(SDL_INIT_TIMER);
     start_pads();
     snd_lib_error_set_handler(ignore_alsa_error);
+    bool quieted_pipewire = quiet_pipewire();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         audio_error = SDL_GetError();
     } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -132,6 +184,9 @@ static void start_media() {
         Mix_AllocateChannels(16);
     }
     snd_lib_error_set_handler(nullptr);
+    if (quieted_pipewire) {
+        unsetenv("PIPEWIRE_DEBUG");
+    }
     Mix_Init(MIX_INIT_MP3);
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     TTF_Init();

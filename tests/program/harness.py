@@ -441,9 +441,14 @@ class WaylandGame(Game):
         # without frame pointers, so its reports name no caller that could be told apart from
         # ours. Leaks are not looked for here; the X11 and in-process runs of the same code
         # still look for them, and memory errors are caught here as everywhere.
+        # SDL draws a Wayland window's surface through OpenGL (EGL). weston draws with pixman
+        # here and offers no GPU device, and the machine has none: Mesa is told to render in
+        # software, as it ends up doing anyway. Otherwise newer Mesa (26) writes on stderr each
+        # GPU driver it tries and does not find before it falls back.
         asan = os.environ.get("ASAN_OPTIONS", "")
         super().__init__(weston.x, cwd, env={
             "DISPLAY": None, "WAYLAND_DISPLAY": weston.socket, "SDL_VIDEODRIVER": "wayland",
+            "LIBGL_ALWAYS_SOFTWARE": "1",
             "ASAN_OPTIONS": (asan + ":" if asan else "") + "detect_leaks=0"})
         self.weston = weston
         self.origin = None

@@ -196,7 +196,8 @@ class StartUpFailures(StartUpCase):
         self.assertFalse(mapped)
 
     # The game's line is the only one, with the reason the media layer gives; the sound
-    # library ALSA, which finds no card, writes none of its own.
+    # library ALSA, which finds no card, writes none of its own, nor does PipeWire's client
+    # library, which SDL 3 asks first and which finds no server.
     def test_no_audio_output(self):
         harness.copy_assets(self.work)
         cases = [
@@ -205,7 +206,14 @@ class StartUpFailures(StartUpCase):
             # The media layer's own choice of driver: no sound server in the session
             # directory, so it reaches ALSA, which is pointed at a card that no machine has.
             ("no sound server and no sound card",
-             {"SDL_AUDIODRIVER": None, "PULSE_SERVER": None,
+             {"SDL_AUDIODRIVER": None, "PULSE_SERVER": None, "PIPEWIRE_DEBUG": None,
+              "ALSA_CARD": "plumadrift-no-such-card"}, "ALSA"),
+            # The same without a session directory, as under su or in CI: there SDL 3's
+            # look for a Wayland compositor finds none before it takes the X server, and
+            # Wayland's client library writes nothing either.
+            ("no session directory, no sound server and no sound card",
+             {"SDL_AUDIODRIVER": None, "PULSE_SERVER": None, "PIPEWIRE_DEBUG": None,
+              "XDG_RUNTIME_DIR": None, "WAYLAND_DISPLAY": None,
               "ALSA_CARD": "plumadrift-no-such-card"}, "ALSA"),
         ]
         prefix = "plumadrift: cannot play assets/sounds/soundtrack.mp3 (no audio output): "
