@@ -89,9 +89,12 @@ static SDL_Surface* game_sized_surface(Uint32 format) {
 }
 
 // pixman's name for a format it reads and writes as SDL lays it out, or 0 for none. Windows
-// on 16-bit screens have RGB565; 30-bit deep colour is ARGB2101010.
-static pixman_format_code_t pixman_format(Uint32 format) {
-    switch (format) {
+// on 16-bit screens have RGB565; 30-bit deep colour is ARGB2101010, or under SDL 3 a 2101010
+// format of its own that SDL 2 has no name for, known here by its masks. Such a window is
+// always written by pixman: SDL 3's own copy into a 10-bit format takes it for HDR and turns
+// the game's white into a dim grey.
+static pixman_format_code_t pixman_format(const SDL_PixelFormat* format) {
+    switch (format->format) {
     case SDL_PIXELFORMAT_XRGB8888:
         return PIXMAN_x8r8g8b8;
     case SDL_PIXELFORMAT_ARGB8888:
@@ -109,14 +112,24 @@ static pixman_format_code_t pixman_format(Uint32 format) {
     case SDL_PIXELFORMAT_ARGB2101010:
         return PIXMAN_a2r10g10b10;
     default:
+        break;
+    }
+    if (format->BitsPerPixel != 32 || format->Gmask != 0x000FFC00) {
         return pixman_format_code_t(0);
     }
+    if (format->Rmask == 0x3FF00000 && format->Bmask == 0x000003FF) {
+        return format->Amask != 0 ? PIXMAN_a2r10g10b10 : PIXMAN_x2r10g10b10;
+    }
+    if (format->Rmask == 0x000003FF && format->Bmask == 0x3FF00000) {
+        return format->Amask != 0 ? PIXMAN_a2b10g10r10 : PIXMAN_x2b10g10r10;
+    }
+    return pixman_format_code_t(0);
 }
 
 // pixman's view of a surface's pixels, or nullptr where pixman cannot take it (its rows must
 // start on whole 32-bit words).
 static pixman_image_t* pixman_image_of(SDL_Surface* surface) {
-    pixman_format_code_t format = pixman_format(surface->format->format);
+    pixman_format_code_t format = pixman_format(surface->format);
     if (format == 0 || surface->pitch % 4 != 0) {
         return nullptr;
     }
@@ -201,7 +214,7 @@ bool scale_picture(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
         expand_whole(from, into, place, k);
         return true;
     }
-    if (pixman_format(into->format->format) != 0 && into->pitch % 4 == 0) {
+    if (pixman_format(into->format) != 0 && into->pitch % 4 == 0) {
         return pixman_scale(from, into, place, k > 0);
     }
     // A format pixman does not write: scaled in the game's format first, then converted by
