@@ -9,8 +9,6 @@ import subprocess
 import time
 import unittest
 
-import numpy
-
 import harness
 import play_test
 from harness import HEIGHT, WIDTH
@@ -26,15 +24,6 @@ SAME_PICTURE = 6
 def paused(image):
     return (harness.dark_fraction(image, play_test.PAUSE_TEXT) > 0.05
             and harness.mean_luminance(image, play_test.SKY_PATCH) > 200)
-
-
-def bars_black(image):
-    """Everything of the window outside the game's picture is black."""
-    left, top, right, bottom = harness.picture_place(*image.size)
-    seen = numpy.asarray(image, dtype=numpy.int32)
-    outside = numpy.ones(seen.shape[:2], dtype=bool)
-    outside[top:bottom, left:right] = False
-    return not outside.any() or int(seen[outside].max()) < 16
 
 
 class Desktop(harness.GameTestCase, unittest.TestCase):
@@ -65,8 +54,9 @@ class Desktop(harness.GameTestCase, unittest.TestCase):
         """Waits until the window has `size` and shows `reference` whole, scaled into it,
         with black bars beside it."""
         def check(image):
-            return (image.size == size and bars_black(image) and harness.picture_difference(
-                harness.game_picture(image), reference) < SAME_PICTURE)
+            return (image.size == size and harness.bars_black(image)
+                    and harness.picture_difference(harness.game_picture(image), reference)
+                    < SAME_PICTURE)
         return game.wait_screen(check, f"{what} at {size[0]}x{size[1]}")
 
     def wait_unviewable(self, game):

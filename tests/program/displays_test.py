@@ -19,15 +19,6 @@ from harness import HEIGHT, WIDTH
 SAME_COLOURS = 5
 
 
-def bars_black(image):
-    """Everything of the window outside the game's picture is black."""
-    left, top, right, bottom = harness.picture_place(*image.size)
-    seen = numpy.asarray(image, dtype=numpy.int32)
-    outside = numpy.ones(seen.shape[:2], dtype=bool)
-    outside[top:bottom, left:right] = False
-    return not outside.any() or int(seen[outside].max()) < 16
-
-
 class Displays(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -72,9 +63,9 @@ class Displays(unittest.TestCase):
         opened = game.size()
 
         def true_menu(image):
-            return (play_test.menu_showing(harness.game_picture(image)) and bars_black(image)
-                    and harness.picture_difference(harness.game_picture(image), reference)
-                    < SAME_COLOURS)
+            picture = harness.game_picture(image)
+            return (play_test.menu_showing(picture) and harness.bars_black(image)
+                    and harness.picture_difference(picture, reference) < SAME_COLOURS)
 
         shot = game.wait_screen(true_menu, f"the menu in its colours at depth {depth}")
         harness.save_screenshot(shot, name)
@@ -136,8 +127,9 @@ class Displays(unittest.TestCase):
 
         game.key("F11")
         shot = game.wait_screen(
-            lambda i: i.size == (3840, 2160) and bars_black(i) and harness.picture_difference(
-                harness.game_picture(i), reference) < SAME_COLOURS, "the fullscreen menu")
+            lambda i: i.size == (3840, 2160) and harness.bars_black(i)
+            and harness.picture_difference(harness.game_picture(i), reference) < SAME_COLOURS,
+            "the fullscreen menu")
         self.assertEqual(harness.picture_place(3840, 2160), (480, 0, 3360, 2160))
         harness.save_screenshot(shot, "displays-4k-fullscreen")
         game.key("F11")

@@ -499,6 +499,15 @@ def picture_place(width, height):
     return (left, top, left + 4 * k, top + 3 * k)
 
 
+def bars_black(image):
+    """Everything of the window outside the game's picture is black."""
+    left, top, right, bottom = picture_place(*image.size)
+    seen = numpy.asarray(image, dtype=numpy.int32)
+    outside = numpy.ones(seen.shape[:2], dtype=bool)
+    outside[top:bottom, left:right] = False
+    return not outside.any() or int(seen[outside].max()) < 16
+
+
 def game_picture(image):
     """The game's picture in a screenshot of its window of any size, scaled back to the
     game's 1280x960."""
