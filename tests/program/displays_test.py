@@ -3,6 +3,7 @@
 fullscreen, and a 3840x2160 screen, where its window opens at twice the game's size with
 every game pixel a sharp 2x2 block."""
 
+import os
 import shutil
 import tempfile
 import unittest
@@ -35,7 +36,13 @@ class Displays(unittest.TestCase):
         self.addCleanup(x.close)
         wm = harness.IceWM(x)
         self.addCleanup(wm.close)
-        game = harness.ManagedGame(x, self.work)
+        env = None
+        if depth == 30 and harness.SANITIZED:
+            # On a 30-bit screen SDL 2 draws the window through OpenGL; Mesa's driver leaks a
+            # little and is unloaded before the leak checker reports, so its frames cannot
+            # be named in a suppression. The other depths check the game's own leaks.
+            env = {"LSAN_OPTIONS": os.environ.get("LSAN_OPTIONS", "") + ":detect_leaks=0"}
+        game = harness.ManagedGame(x, self.work, env=env)
         self.addCleanup(game.stop)
         game.wait_window()
         return x, game

@@ -27,6 +27,8 @@ SOURCE_DIR = os.environ.get("PLUMADRIFT_SOURCE_DIR", "")
 XPROBE = os.environ.get("PLUMADRIFT_XPROBE", "")
 BUILD_DIR = os.environ.get("PLUMADRIFT_BUILD_DIR", "")
 SCREENSHOTS = os.environ.get("PLUMADRIFT_SCREENSHOTS", "")
+# Whether the game under test is built with AddressSanitizer and its leak checker.
+SANITIZED = os.environ.get("PLUMADRIFT_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
 
 WIDTH, HEIGHT = 1280, 960
 CAPTION = "Plumadrift"

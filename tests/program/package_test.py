@@ -12,7 +12,6 @@ import unittest
 
 import harness
 
-SANITIZED = os.environ.get("PLUMADRIFT_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
 FACE = "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"
 
 
@@ -60,7 +59,7 @@ def elf(path):
         return f.read(4) == b"\x7fELF"
 
 
-@unittest.skipIf(SANITIZED, "the package is made from the release build, not the "
+@unittest.skipIf(harness.SANITIZED, "the package is made from the release build, not the "
                  "sanitizer build, whose program needs the sanitizer runtimes")
 class Package(unittest.TestCase):
     @classmethod
