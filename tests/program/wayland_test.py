@@ -61,6 +61,8 @@ class Wayland(harness.GameTestCase, unittest.TestCase):
 
 # weston's panel along the top of its output, in rows.
 PANEL_ROWS = 32
+# The luminance below which a row above the window counts as its title bar.
+TITLE_BAR_DARK = 64
 
 
 class SmallOutput(harness.GameTestCase, unittest.TestCase):
@@ -94,9 +96,11 @@ class SmallOutput(harness.GameTestCase, unittest.TestCase):
         harness.wait_for(window_found, interval=0.2, what="the scaled menu in the compositor")
         output, (x, y) = found
         harness.save_screenshot(output, "wayland-1366x768")
-        # The title bar: the dark rows right above the window's picture.
+        # The title bar: the dark rows right above the window's picture. Its shade depends on
+        # the decoration library: near black in older ones, a grey of 48 in newer ones; the
+        # desktop's background around it is lighter than either.
         top = y
-        while top > 0 and harness.luminance(output.getpixel((x + 4, top - 1))) < 20:
+        while top > 0 and harness.luminance(output.getpixel((x + 4, top - 1))) < TITLE_BAR_DARK:
             top -= 1
         self.assertGreater(y - top, 10, "no title bar above the window")
         self.assertGreaterEqual(top, PANEL_ROWS, f"the title bar begins at row {top}, under "
