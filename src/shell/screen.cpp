@@ -137,39 +137,86 @@ static pixman_image_t* pixman_image_of(SDL_Surface* surface) {
                                     static_cast<uint32_t*>(surface->pixels), surface->pitch);
 }
 
-// Scales and converts `from` whole into `place` of `into` with pixman: nearest pixel at a
-// whole factor, where it gives each pixel a block of its own colour, else bilinear, as the
-// backgrounds are stretched, so that text stays readable in a smaller window and smooth in a
-// larger one.
-static bool pixman_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, bool whole) {
-    pixman_image_t* source = pixman_image_of(from);
-    pixman_image_t* target = pixman_image_of(into);
-    bool made = source != nullptr && target != nullptr;
-    if (made) {
-        if (place.w != from->w || place.h != from->h) {
-            pixman_transform_t scale;
-            pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(from->w) / place.w),
-                                        pixman_double_to_fixed(double(from->h) / place.h));
-            made = pixman_image_set_transform(source, &scale) != 0 &&
-                   pixman_image_set_filter(source,
-                                           whole ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
-                                           nullptr, 0) != 0;
-            pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-        }
-    }
-    if (made) {
-        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, place.x,
-                                 place.y, place.w, place.h);
-    } else {
-        SDL_SetError("pixman cannot scale %s into %s", SDL_GetPixelFormatName(from->format->format),
-                     SDL_GetPixelFormatName(into->format->format));
-    }
-    for (pixman_image_t* image : {source, target}) {
+// What pixman's image over a surface depends on: its pixels and how they are laid out.
+struct PixelsSeen {
+    void* pixels;
+    Uint32 format;
+    int w;
+    int h;
+    int pitch;
+};
+
+// The scaling pixman last set up: its images over the two surfaces, with the scale and the
+// filter set. Every frame scales `screen` into the same place of the same window surface
+// until that surface is taken anew, so the images are kept from frame to frame and made again
+// only when anything they depend on changes.
+struct PixmanScaling {
+    PixelsSeen from;
+    PixelsSeen into;
+    SDL_Rect place;
+    bool whole;
+    pixman_image_t* source;
+    pixman_image_t* target;
+};
+static PixmanScaling scaling = {};
+
+static PixelsSeen pixels_seen(SDL_Surface* surface) {
+    return {surface->pixels, surface->format->format, surface->w, surface->h, surface->pitch};
+}
+
+static bool same_pixels(PixelsSeen a, PixelsSeen b) {
+    return a.pixels == b.pixels && a.format == b.format && a.w == b.w && a.h == b.h &&
+           a.pitch == b.pitch;
+}
+
+static void drop_scaling() {
+    for (pixman_image_t* image : {scaling.source, scaling.target}) {
         if (image != nullptr) {
             pixman_image_unref(image);
         }
     }
+    scaling = {};
+}
+
+// Sets up pixman to scale and convert `from` whole into `place` of `into`: nearest pixel at a
+// whole factor, where it gives each pixel a block of its own colour, else bilinear, as the
+// backgrounds are stretched, so that text stays readable in a smaller window and smooth in a
+// larger one.
+static bool prepare_scaling(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, bool whole) {
+    drop_scaling();
+    scaling = {pixels_seen(from),     pixels_seen(into),    place, whole,
+               pixman_image_of(from), pixman_image_of(into)};
+    bool made = scaling.source != nullptr && scaling.target != nullptr;
+    if (made && (place.w != from->w || place.h != from->h)) {
+        pixman_transform_t scale;
+        pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(from->w) / place.w),
+                                    pixman_double_to_fixed(double(from->h) / place.h));
+        made = pixman_image_set_transform(scaling.source, &scale) != 0 &&
+               pixman_image_set_filter(scaling.source,
+                                       whole ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                                       nullptr, 0) != 0;
+        pixman_image_set_repeat(scaling.source, PIXMAN_REPEAT_PAD);
+    }
+    if (!made) {
+        drop_scaling();
+        SDL_SetError("pixman cannot scale %s into %s", SDL_GetPixelFormatName(from->format->format),
+                     SDL_GetPixelFormatName(into->format->format));
+    }
     return made;
+}
+
+// Scales and converts `from` whole into `place` of `into` with pixman, set up anew only when
+// the surfaces or the place differ from the frame before.
+static bool pixman_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, bool whole) {
+    bool same = scaling.source != nullptr && same_pixels(scaling.from, pixels_seen(from)) &&
+                same_pixels(scaling.into, pixels_seen(into)) &&
+                SDL_RectEquals(&scaling.place, &place) && scaling.whole == whole;
+    if (!same && !prepare_scaling(from, into, place, whole)) {
+        return false;
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, scaling.source, nullptr, scaling.target, 0, 0, 0, 0,
+                             place.x, place.y, place.w, place.h);
+    return true;
 }
 
 // Each pixel of `from` as a k x k block of `place` in `into`, both of one 32-bit format: each
@@ -237,6 +284,7 @@ bool scale_picture(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
 // copied to a surface of the game's own. The window's surface is then taken anew when the
 // next frame is shown.
 static bool keep_picture_apart() {
+    drop_scaling();
     if (screen != nullptr && screen == window_surface) {
         SDL_Surface* own = game_sized_surface(screen->format->format);
         if (own == nullptr) {
@@ -329,6 +377,7 @@ SDL_Point pointer_in_game(SDL_Point in_window) {
 }
 
 void close_window() {
+    drop_scaling();
     SDL_DelEventWatch(watch_window, nullptr);
     if (screen != window_surface) {
         SDL_FreeSurface(screen);

@@ -212,9 +212,9 @@ static constexpr int PANEL_ROOM = 40;
 
 // Where the window opens and how large: smaller than the game only on a real display too
 // small to hold it, twice or three times its size on one that holds that. SDL's dummy and
-// off-screen drivers invent a display size of their own, so there the window keeps the game's size.
-// Under Wayland SDL reports the whole output as usable, panels and all, so there room is kept for a
-// panel too.
+// off-screen drivers invent a display size of their own, so there the window keeps the
+// game's size. Under Wayland SDL reports the whole output as usable, panels and all, so
+// there room is kept for a panel too.
 static SDL_Rect window_rect() {
     const char* driver = SDL_GetCurrentVideoDriver();
     SDL_Rect usable = {0, 0, 0, 0};
