@@ -86,23 +86,32 @@ class SmallOutput(harness.GameTestCase, unittest.TestCase):
         self.addCleanup(game.stop)
         found = []
 
+        def title_bar_top(output, x, y):
+            """The first row of the title bar: the dark rows right above the window's
+            picture. Its shade depends on the decoration library: near black in older ones,
+            a grey of 48 in newer ones; the desktop's background is lighter than either."""
+            top = y
+            while top > 0 and harness.luminance(output.getpixel((x + 4, top - 1))) < TITLE_BAR_DARK:
+                top -= 1
+            return top
+
         def window_found():
+            # The decorations may reach the screen a frame after the picture, on a busy
+            # machine: wait for both.
             output = self.weston.shot()
             origin = harness.find_menu(output, size)
-            if origin is not None:
-                found[:] = [output, origin]
-            return origin
+            if origin is None:
+                return None
+            found[:] = [output, origin, title_bar_top(output, *origin)]
+            return origin[1] - found[2] > 10
 
-        harness.wait_for(window_found, interval=0.2, what="the scaled menu in the compositor")
-        output, (x, y) = found
-        harness.save_screenshot(output, "wayland-1366x768")
-        # The title bar: the dark rows right above the window's picture. Its shade depends on
-        # the decoration library: near black in older ones, a grey of 48 in newer ones; the
-        # desktop's background around it is lighter than either.
-        top = y
-        while top > 0 and harness.luminance(output.getpixel((x + 4, top - 1))) < TITLE_BAR_DARK:
-            top -= 1
-        self.assertGreater(y - top, 10, "no title bar above the window")
+        try:
+            harness.wait_for(window_found, interval=0.2,
+                             what="the scaled menu and its title bar in the compositor")
+        finally:
+            if found:
+                harness.save_screenshot(found[0], "wayland-1366x768")
+        output, (x, y), top = found
         self.assertGreaterEqual(top, PANEL_ROWS, f"the title bar begins at row {top}, under "
                                                  "the panel")
         # Its close button, the right-most of the bar, ends the game.
