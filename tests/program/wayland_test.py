@@ -91,7 +91,8 @@ class SmallOutput(harness.GameTestCase, unittest.TestCase):
             picture. Its shade depends on the decoration library: near black in older ones,
             a grey of 48 in newer ones; the desktop's background is lighter than either."""
             top = y
-            while top > 0 and harness.luminance(output.getpixel((x + 4, top - 1))) < TITLE_BAR_DARK:
+            while top > 0 and harness.luminance(output.getpixel((x + 4, top - 1))) \
+                    < TITLE_BAR_DARK:
                 top -= 1
             return top
 
