@@ -66,6 +66,18 @@ remove_tree() {
   rm -rf --one-file-system "$folder"
 }
 
+# Points the system's apt at the mirror's suites (one or more, separated by spaces).
+write_sources() {
+  local root=$1 mirror=$2 suites=$3
+  cat >"$root/etc/apt/sources.list.d/debian.sources" <<EOF
+Types: deb
+URIs: $mirror
+Suites: $suites
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+}
+
 # ---- inside the mount namespace ----------------------------------------------------------
 
 mounted=()
@@ -158,13 +170,7 @@ inside_update() {
 inside_to_testing() {
   local root=$1 mirror=$2
   mount_system "$root"
-  cat >"$root/etc/apt/sources.list.d/debian.sources" <<EOF
-Types: deb
-URIs: $mirror
-Suites: testing
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  write_sources "$root" "$mirror" testing
   # The mirror's testing may be a snapshot whose Release is past its Valid-Until date.
   echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/80plumadrift-valid-until"
   update_lists "$root" "$mirror"
@@ -201,13 +207,7 @@ namespaced() {
 write_base_config() {
   local root=$1 mirror=$2 suite=$3
   rm -f "$root/etc/apt/sources.list"
-  cat >"$root/etc/apt/sources.list.d/debian.sources" <<EOF
-Types: deb
-URIs: $mirror
-Suites: $suite
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  write_sources "$root" "$mirror" "$suite"
   # Services that packages would start have no place in the system.
   printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
   chmod 755 "$root/usr/sbin/policy-rc.d"
@@ -246,7 +246,7 @@ make_testing() {
   remove_tree "$root.new"
   [[ -z "$(mounts_below "$cache/trixie")" ]] || fail "something is still mounted below $cache/trixie"
   cp -a --one-file-system "$cache/trixie" "$root.new"
-  rm -f "$root.new/.made" "$root.new/.updated"
+  rm -f "$root.new/.made"
   namespaced to-testing "$root.new" "$mirror"
   remove_tree "$root"
   mv "$root.new" "$root"

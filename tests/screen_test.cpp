@@ -323,10 +323,6 @@ TEST_F(Scaled, AWholeFactorMakesEachPixelABlockOfItsColour) {
     }
 }
 
-// The game's picture drawn into windows of other formats than its own: a 16-bit screen's
-// RGB565, a 30-bit screen's ARGB2101010, 24-bit RGB (which pixman does not write) and the
-// same 32-bit pixels in another order; at the game's size, at twice it and scaled down.
-// Every colour shows as itself, to the precision of the format.
 // A pixel's colour, 8 bits to a channel; SDL's own reading has no case for 10-bit channels.
 SDL_Color colour_at(SDL_Surface* surface, int x, int y) {
     if (surface->format->format != SDL_PIXELFORMAT_ARGB2101010) {
@@ -337,6 +333,10 @@ SDL_Color colour_at(SDL_Surface* surface, int x, int y) {
     return {Uint8(pixel >> 22), Uint8(pixel >> 12), Uint8(pixel >> 2), 255};
 }
 
+// The game's picture drawn into windows of other formats than its own: a 16-bit screen's
+// RGB565, a 30-bit screen's ARGB2101010, 24-bit RGB (which pixman does not write) and the
+// same 32-bit pixels in another order; at the game's size, at twice it and scaled down.
+// Every colour shows as itself, to the precision of the format.
 TEST(ScalePicture, TheTrueColoursInEveryFormatAndSize) {
     SDL_Surface* game =
         SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_XRGB8888);

@@ -126,14 +126,18 @@ static pixman_format_code_t pixman_format(const SDL_PixelFormat* format) {
     return pixman_format_code_t(0);
 }
 
-// pixman's view of a surface's pixels, or nullptr where pixman cannot take it (its rows must
-// start on whole 32-bit words).
+// Whether pixman reads and writes a surface's pixels: a format it knows, in rows that start
+// on whole 32-bit words.
+static bool pixman_takes(SDL_Surface* surface) {
+    return pixman_format(surface->format) != 0 && surface->pitch % 4 == 0;
+}
+
+// pixman's view of a surface's pixels, or nullptr where pixman cannot take it.
 static pixman_image_t* pixman_image_of(SDL_Surface* surface) {
-    pixman_format_code_t format = pixman_format(surface->format);
-    if (format == 0 || surface->pitch % 4 != 0) {
+    if (!pixman_takes(surface)) {
         return nullptr;
     }
-    return pixman_image_create_bits(format, surface->w, surface->h,
+    return pixman_image_create_bits(pixman_format(surface->format), surface->w, surface->h,
                                     static_cast<uint32_t*>(surface->pixels), surface->pitch);
 }
 
@@ -149,12 +153,11 @@ struct PixelsSeen {
 // The scaling pixman last set up: its images over the two surfaces, with the scale and the
 // filter set. Every frame scales `screen` into the same place of the same window surface
 // until that surface is taken anew, so the images are kept from frame to frame and made again
-// only when anything they depend on changes.
+// only when anything they depend on changes; the filter follows from the sizes and the place.
 struct PixmanScaling {
     PixelsSeen from;
     PixelsSeen into;
     SDL_Rect place;
-    bool whole;
     pixman_image_t* source;
     pixman_image_t* target;
 };
@@ -182,15 +185,16 @@ static void drop_scaling() {
 // whole factor, where it gives each pixel a block of its own colour, else bilinear, as the
 // backgrounds are stretched, so that text stays readable in a smaller window and smooth in a
 // larger one.
-static bool prepare_scaling(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, bool whole) {
+static bool prepare_scaling(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
     drop_scaling();
-    scaling = {pixels_seen(from),     pixels_seen(into),    place, whole,
-               pixman_image_of(from), pixman_image_of(into)};
+    scaling = {pixels_seen(from), pixels_seen(into), place, pixman_image_of(from),
+               pixman_image_of(into)};
     bool made = scaling.source != nullptr && scaling.target != nullptr;
     if (made && (place.w != from->w || place.h != from->h)) {
         pixman_transform_t scale;
         pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(from->w) / place.w),
                                     pixman_double_to_fixed(double(from->h) / place.h));
+        bool whole = whole_factor(from, place) > 0;
         made = pixman_image_set_transform(scaling.source, &scale) != 0 &&
                pixman_image_set_filter(scaling.source,
                                        whole ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
@@ -207,11 +211,11 @@ static bool prepare_scaling(SDL_Surface* from, SDL_Surface* into, SDL_Rect place
 
 // Scales and converts `from` whole into `place` of `into` with pixman, set up anew only when
 // the surfaces or the place differ from the frame before.
-static bool pixman_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, bool whole) {
+static bool pixman_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
     bool same = scaling.source != nullptr && same_pixels(scaling.from, pixels_seen(from)) &&
                 same_pixels(scaling.into, pixels_seen(into)) &&
-                SDL_RectEquals(&scaling.place, &place) && scaling.whole == whole;
-    if (!same && !prepare_scaling(from, into, place, whole)) {
+                SDL_RectEquals(&scaling.place, &place);
+    if (!same && !prepare_scaling(from, into, place)) {
         return false;
     }
     pixman_image_composite32(PIXMAN_OP_SRC, scaling.source, nullptr, scaling.target, 0, 0, 0, 0,
@@ -250,6 +254,30 @@ static void expand_whole(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, i
     }
 }
 
+// The picture scaled in `from`'s format at the size of `place`, for a window whose format
+// pixman does not write; kept from frame to frame, and made again when the size changes.
+static SDL_Surface* scaled_apart = nullptr;
+
+static void drop_scaled_apart() {
+    SDL_FreeSurface(scaled_apart);
+    scaled_apart = nullptr;
+}
+
+static SDL_Surface* scaled_apart_for(SDL_Surface* from, SDL_Rect place) {
+    if (scaled_apart != nullptr && (scaled_apart->w != place.w || scaled_apart->h != place.h ||
+                                    scaled_apart->format->format != from->format->format)) {
+        drop_scaled_apart();
+    }
+    if (scaled_apart == nullptr) {
+        scaled_apart =
+            SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, from->format->format);
+        if (scaled_apart != nullptr) {
+            SDL_SetSurfaceBlendMode(scaled_apart, SDL_BLENDMODE_NONE);
+        }
+    }
+    return scaled_apart;
+}
+
 int whole_factor(SDL_Surface* from, SDL_Rect place) {
     int k = place.w / from->w;
     return k >= 1 && place.w == k * from->w && place.h == k * from->h ? k : 0;
@@ -261,22 +289,15 @@ bool scale_picture(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
         expand_whole(from, into, place, k);
         return true;
     }
-    if (pixman_format(into->format) != 0 && into->pitch % 4 == 0) {
-        return pixman_scale(from, into, place, k > 0);
+    if (pixman_takes(into)) {
+        return pixman_scale(from, into, place);
     }
     // A format pixman does not write: scaled in the game's format first, then converted by
     // SDL's copy.
-    SDL_Surface* scaled =
-        SDL_CreateRGBSurfaceWithFormat(0, place.w, place.h, 32, from->format->format);
-    if (scaled == nullptr) {
-        return false;
-    }
-    SDL_SetSurfaceBlendMode(scaled, SDL_BLENDMODE_NONE);
+    SDL_Surface* scaled = scaled_apart_for(from, place);
     SDL_Rect target = place;
-    bool done = pixman_scale(from, scaled, {0, 0, place.w, place.h}, k > 0) &&
-                SDL_BlitSurface(scaled, nullptr, into, &target) == 0;
-    SDL_FreeSurface(scaled);
-    return done;
+    return scaled != nullptr && pixman_scale(from, scaled, {0, 0, place.w, place.h}) &&
+           SDL_BlitSurface(scaled, nullptr, into, &target) == 0;
 }
 
 // Moves the picture off the window's surface, which SDL frees as it hands out a new one and
@@ -378,6 +399,7 @@ SDL_Point pointer_in_game(SDL_Point in_window) {
 
 void close_window() {
     drop_scaling();
+    drop_scaled_apart();
     SDL_DelEventWatch(watch_window, nullptr);
     if (screen != window_surface) {
         SDL_FreeSurface(screen);

@@ -22,6 +22,13 @@ def configure(build, *options, env=None):
     )
 
 
+def configure_game_alone(folder, env):
+    """A configure of the game without its tests and benchmarks, into a build folder inside
+    `folder`."""
+    return configure(os.path.join(folder, "build"), "-DPLUMADRIFT_TESTS=OFF",
+                     "-DPLUMADRIFT_BENCHMARKS=OFF", env=env)
+
+
 def write_pc(folder, module, version):
     """A pkg-config file that claims `module` at `version`, with nothing to link."""
     with open(os.path.join(folder, f"{module}.pc"), "w") as pc:
@@ -70,22 +77,13 @@ class LeastVersions(unittest.TestCase):
         for module, version, needed, package in self.OLD_PKG_CONFIG:
             with self.subTest(module=module), tempfile.TemporaryDirectory() as folder:
                 write_pc(folder, module, version)
-                result = configure(
-                    os.path.join(folder, "build"),
-                    "-DPLUMADRIFT_TESTS=OFF",
-                    "-DPLUMADRIFT_BENCHMARKS=OFF",
-                    env={"PKG_CONFIG_PATH": folder},
-                )
+                result = configure_game_alone(folder, {"PKG_CONFIG_PATH": folder})
                 self.expect_one_error(result, needed, f"found {version}", package)
 
     def test_a_missing_library(self):
         with tempfile.TemporaryDirectory() as folder:
-            result = configure(
-                os.path.join(folder, "build"),
-                "-DPLUMADRIFT_TESTS=OFF",
-                "-DPLUMADRIFT_BENCHMARKS=OFF",
-                env={"PKG_CONFIG_LIBDIR": folder, "PKG_CONFIG_PATH": ""},
-            )
+            result = configure_game_alone(folder, {"PKG_CONFIG_LIBDIR": folder,
+                                                   "PKG_CONFIG_PATH": ""})
             self.expect_one_error(result, "SDL2 2.26.0 or newer", "finds no sdl2", "libsdl2-dev")
 
     def test_an_old_test_or_benchmark_library(self):

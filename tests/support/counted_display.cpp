@@ -9,20 +9,21 @@ std::atomic<bool> stop = false;
 
 } // namespace counted
 
-bool update_window(SDL_Window* window) {
+// Counts a frame shown, or ends the screen that shows it when a test asked for that.
+static void count_present() {
     ++counted::presents;
     if (counted::stop) {
         counted::stop = false;
         throw counted::Stop{};
     }
+}
+
+bool update_window(SDL_Window* window) {
+    count_present();
     return SDL_UpdateWindowSurface(window) == 0;
 }
 
 bool update_window_part(SDL_Window* window, SDL_Rect part) {
-    ++counted::presents;
-    if (counted::stop) {
-        counted::stop = false;
-        throw counted::Stop{};
-    }
+    count_present();
     return SDL_UpdateWindowSurfaceRects(window, &part, 1) == 0;
 }
