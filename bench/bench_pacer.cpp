@@ -4,11 +4,12 @@
 //
 //   xvfb-run -a bench_pacer [frames]
 #include "bench_setup.h"
+#include "platform/clock.h"
+#include "platform/draw.h"
+#include "platform/events.h"
+#include "platform/window.h"
 #include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/events.h"
 #include "shell/quit.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 

@@ -1,10 +1,10 @@
 // A close request taken in the same batch as a press that would start a game or the rules
 // screen, or that dismisses a message screen, still ends the game with status 0: the screen
 // does not run and play does not go on.
+#include "platform/events.h"
 #include "play/round.h"
 #include "screens/menu.h"
 #include "shell/assets.h"
-#include "shell/events.h"
 #include "shell/sounds.h"
 #include "shell/state.h"
 #include "support/game_media.h"

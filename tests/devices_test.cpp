@@ -1,6 +1,6 @@
 // The pacer's contract, its spin margin, and the event queue's handling of held keys.
-#include "shell/clock.h"
-#include "shell/events.h"
+#include "platform/clock.h"
+#include "platform/events.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // What a frame of play shows, pixel by pixel: the paused frame, the order in which the world
 // and the HUD are drawn, which picture each object shows, the texts of the menu and the loss
 // screen, and where the bird top-up makes birds.
+#include "platform/draw.h"
+#include "platform/window.h"
 #include "play/round.h"
 #include "screens/menu.h"
 #include "shell/assets.h"
 #include "shell/faces.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "support/frames.h"

@@ -3,12 +3,14 @@
 // anything to a screen, keys that repeat and Alt wake no waiting screen: each shows its one
 // frame and nothing more. A paused round in a minimized window shows nothing at all, however
 // often an event wakes it, and shows its paused frame the moment the window is restored.
+#include "platform/draw.h"
+#include "platform/events.h"
+#include "platform/window.h"
+#include "platform/window_state.h"
 #include "play/round.h"
 #include "screens/menu.h"
 #include "screens/task.h"
 #include "shell/assets.h"
-#include "shell/events.h"
-#include "shell/screen.h"
 #include "shell/state.h"
 #include "support/counted_display.h"
 #include "support/pads.h"

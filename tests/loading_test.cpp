@@ -1,7 +1,8 @@
 // The three loading modes and the text faces, on files of our own making.
+#include "platform/draw.h"
+#include "platform/window.h"
 #include "shell/assets.h"
 #include "shell/faces.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "support/frames.h"
 

@@ -1,12 +1,12 @@
 // The main menu and the rules screen, driven through their event handling with the game's
 // real screens behind them.
+#include "platform/events.h"
+#include "platform/window.h"
 #include "play/round.h"
 #include "screens/menu.h"
 #include "screens/task.h"
 #include "shell/assets.h"
-#include "shell/events.h"
 #include "shell/faces.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 #include "shell/state.h"

@@ -1,13 +1,13 @@
 // Gamepads in every screen, with virtual pads plugged in and pulled out while the real
 // screens run: the main menu, the rules screen, play and the message screen.
+#include "platform/events.h"
+#include "platform/pad.h"
+#include "platform/window.h"
 #include "play/round.h"
 #include "screens/menu.h"
 #include "screens/task.h"
 #include "shell/assets.h"
-#include "shell/events.h"
 #include "shell/faces.h"
-#include "shell/pad.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 #include "shell/state.h"

@@ -1,9 +1,9 @@
 // The game's own wait with a pad plugged in. A pad's press reaches the event queue only when
 // the game looks at the pads, not when SDL reads the window's events, so the wait must look
 // at them while it sleeps. Here on the dummy video driver.
-#include "shell/events.h"
-#include "shell/input.h"
-#include "shell/pad.h"
+#include "platform/events.h"
+#include "platform/input.h"
+#include "platform/pad.h"
 #include "support/pads.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // Whole rounds and games as a player meets them, with scripted keys, a pacer that does not
 // sleep, and the game's real drawing, sounds and event queue.
+#include "platform/events.h"
 #include "play/hazards.h"
 #include "play/player.h"
 #include "play/round.h"
 #include "shell/assets.h"
-#include "shell/events.h"
 #include "shell/faces.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"

@@ -1,7 +1,9 @@
 // The window's size on displays of every size, the scaled present into windows of any size
 // and format, and the pointer mapped back into the game's coordinates.
-#include "shell/input.h"
-#include "shell/screen.h"
+#include "platform/geometry.h"
+#include "platform/input.h"
+#include "platform/scaling.h"
+#include "platform/window.h"
 #include "shell/settings.h"
 #include "support/frames.h"
 

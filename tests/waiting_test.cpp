@@ -3,11 +3,11 @@
 // which screen the window shows and how many menu sounds play, then places the pointer and
 // queues the next single event of its script. Each event must then act exactly as it did
 // when the screens redrew without pause.
+#include "platform/events.h"
+#include "platform/window.h"
 #include "screens/menu.h"
 #include "shell/assets.h"
-#include "shell/events.h"
 #include "shell/faces.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 #include "shell/state.h"

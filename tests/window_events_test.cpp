@@ -1,9 +1,10 @@
 // What the desktop does to the window: fullscreen by F11 and Alt+Enter, focus taken away in
 // the middle of a round, and the message screen uncovered or resized while it waits.
+#include "platform/draw.h"
+#include "platform/events.h"
+#include "platform/window.h"
 #include "play/round.h"
 #include "shell/assets.h"
-#include "shell/events.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 #include "shell/state.h"

@@ -1,7 +1,8 @@
 #include "play/player.h"
 
+#include "platform/draw.h"
+#include "platform/window.h"
 #include "shell/assets.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // a round, and their drawing.
 #pragma once
 
+#include "platform/held_keys.h"
 #include "play/round_state.h"
-#include "shell/input.h"
 
 void reset_player_and_balloon(Round& round);
 // Steers Vexlo by the held arrow keys, lets it fall one pixel and animates it.

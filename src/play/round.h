@@ -1,8 +1,8 @@
 // The round loop: one game of rounds, its frame order, pause, HUD and outcome screens.
 #pragma once
 
+#include "platform/held_keys.h"
 #include "play/round_state.h"
-#include "shell/input.h"
 #include "shell/settings.h"
 
 #include <SDL2/SDL.h>

@@ -1,12 +1,13 @@
 #include "screens/task.h"
 
+#include "platform/draw.h"
+#include "platform/events.h"
+#include "platform/input.h"
+#include "platform/pad.h"
+#include "platform/window.h"
 #include "shell/assets.h"
-#include "shell/events.h"
 #include "shell/faces.h"
-#include "shell/input.h"
-#include "shell/pad.h"
 #include "shell/quit.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 

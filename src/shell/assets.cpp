@@ -1,7 +1,7 @@
 #include "shell/assets.h"
 
+#include "platform/window.h"
 #include "shell/faces.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 

@@ -1,6 +1,7 @@
 #include "shell/faces.h"
 
-#include "shell/screen.h"
+#include "platform/draw.h"
+#include "platform/window.h"
 #include "shell/settings.h"
 
 #include <algorithm>

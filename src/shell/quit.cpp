@@ -1,8 +1,8 @@
 #include "shell/quit.h"
 
+#include "platform/pad.h"
+#include "platform/window.h"
 #include "shell/assets.h"
-#include "shell/pad.h"
-#include "shell/screen.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

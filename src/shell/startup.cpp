@@ -1,24 +1,22 @@
 #include "shell/startup.h"
 
+#include "platform/pad.h"
+#include "platform/system.h"
+#include "platform/video.h"
+#include "platform/window.h"
 #include "shell/assets.h"
 #include "shell/faces.h"
-#include "shell/pad.h"
 #include "shell/quit.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
-#include "shell/x11_errors.h"
 
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
 #include <algorithm>
-#include <alsa/asoundlib.h>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -95,87 +93,13 @@ static Mix_Chunk* load_sound(const std::string& name) {
     return sound;
 }
 
-// SDL's dummy and off-screen video drivers draw nowhere and invent a display of their own.
-static bool draws_into_nothing(const char* driver) {
-    return driver != nullptr &&
-           (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-}
-
-// Without a display SDL falls back to a video driver that draws nowhere; the game would run
-// unseen. That counts as no display, unless such a driver was asked for by name.
-static bool draws_nowhere() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return draws_into_nothing(driver) && (asked == nullptr || SDL_strcasecmp(asked, driver) != 0);
-}
-
-// Without a sound card ALSA writes lines of its own on stderr for every step of its search
-// that fails. The game says in one line of its own why it has no audio output, so ALSA's
-// lines are dropped while the output opens.
-static void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
-
-// Under SDL 3 the sound server PipeWire is asked first; without one its library logs
-// warnings and errors of its own (a missing client.conf, no server to connect to). Its log
-// level comes from PIPEWIRE_DEBUG when the library starts, so the game sets it to nothing
-// while the output opens, unless the player set it, and takes it away again afterwards.
-static bool quiet_pipewire() {
-    if (std::getenv("PIPEWIRE_DEBUG") != nullptr) {
-        return false;
-    }
-    setenv("PIPEWIRE_DEBUG", "0", 1);
-    return true;
-}
-
-// SDL 3 tries a Wayland compositor before an X server. Without XDG_RUNTIME_DIR (a session
-// without a login manager, su, CI) and without a path to a compositor's socket, Wayland's
-// client library cannot find one and says so on stderr, though the game then opens its
-// window on X11 or reports in its own line that it found no display. Its lines are dropped
-// while the video driver is chosen in that case only; its own handler writes them to stderr,
-// as the one put back afterwards does.
-static bool no_wayland_compositor_to_find() {
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    return std::getenv("XDG_RUNTIME_DIR") == nullptr && std::getenv("WAYLAND_SOCKET") == nullptr &&
-           (display == nullptr || display[0] != '/');
-}
-
-static void ignore_wayland_log(const char*, va_list) {}
-
-static void print_wayland_log(const char* format, va_list args) {
-    std::vfprintf(stderr, format, args);
-}
-
-// Sets the log handler of Wayland's client library, which SDL loads as this same library.
-static void set_wayland_log(void* library, void (*handler)(const char*, va_list)) {
-    using SetHandler = void (*)(void (*)(const char*, va_list));
-    auto set_handler = reinterpret_cast<SetHandler>(dlsym(library, "wl_log_set_handler_client"));
-    if (set_handler != nullptr) {
-        set_handler(handler);
-    }
-}
-
 static void start_media() {
-    forgive_late_wakeups();
+    prepare_platform();
     SDL_Init(0);
-    void* wayland =
-        no_wayland_compositor_to_find() ? dlopen("libwayland-client.so.0", RTLD_LAZY) : nullptr;
-    if (wayland != nullptr) {
-        set_wayland_log(wayland, ignore_wayland_log);
-    }
-    int video_status = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (wayland != nullptr) {
-        set_wayland_log(wayland, print_wayland_log);
-        dlclose(wayland);
-    }
-    if (video_status != 0) {
-        video_error = SDL_GetError();
-    } else if (draws_nowhere()) {
-        video_error = std::string("no display found, only the ") + SDL_GetCurrentVideoDriver() +
-                      " video driver";
-    }
+    video_error = start_video();
     SDL_InitSubSystem(SDL_INIT_TIMER);
     start_pads();
-    snd_lib_error_set_handler(ignore_alsa_error);
-    bool quieted_pipewire = quiet_pipewire();
+    quiet_audio_logs(true);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         audio_error = SDL_GetError();
     } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -183,51 +107,10 @@ static void start_media() {
     } else {
         Mix_AllocateChannels(16);
     }
-    snd_lib_error_set_handler(nullptr);
-    if (quieted_pipewire) {
-        unsetenv("PIPEWIRE_DEBUG");
-    }
+    quiet_audio_logs(false);
     Mix_Init(MIX_INIT_MP3);
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     TTF_Init();
-}
-
-// The plain window framebuffer is kept where the video driver has one: under X11 an
-// accelerated one would make SDL rebuild the window, which then shows twice. SDL's X11
-// framebuffer knows no format for a deep-colour (30-bit) screen, whose desktop mode it
-// reports as unknown; there, and with drivers without one (Wayland, the console's KMSDRM),
-// the window's surface is left to SDL's own choice, which rebuilds the window while it is
-// still hidden.
-static void choose_framebuffer() {
-    SDL_DisplayMode mode;
-    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 &&
-        SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.format != SDL_PIXELFORMAT_UNKNOWN) {
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    }
-}
-
-// Rows kept free for a desktop's panel above the title bar where the video driver cannot
-// tell the panel's place: weston's panel is 32 rows high, those of larger desktops up to 40.
-static constexpr int PANEL_ROOM = 40;
-
-// Where the window opens and how large: smaller than the game only on a real display too
-// small to hold it, twice or three times its size on one that holds that. SDL's dummy and
-// off-screen drivers invent a display size of their own, so there the window keeps the
-// game's size. Under Wayland SDL reports the whole output as usable, panels and all, so
-// there room is kept for a panel too.
-static SDL_Rect window_rect() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    SDL_Rect usable = {0, 0, 0, 0};
-    if (draws_into_nothing(driver) || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        return window_place({0, 0, 0, 0});
-    }
-    SDL_Rect whole = {0, 0, 0, 0};
-    if (SDL_strcmp(driver, "wayland") == 0 && SDL_GetDisplayBounds(0, &whole) == 0 &&
-        SDL_RectEquals(&whole, &usable)) {
-        usable.y += PANEL_ROOM;
-        usable.h -= PANEL_ROOM;
-    }
-    return window_place(usable);
 }
 
 // The window is made hidden, with its icon, caption and drawing surface set so that it
@@ -237,7 +120,7 @@ static void open_window() {
         fail("cannot open the window (no display)", video_error);
     }
     choose_framebuffer();
-    SDL_Rect place = window_rect();
+    SDL_Rect place = opening_place();
     window = SDL_CreateWindow(CAPTION, place.x, place.y, place.w, place.h, SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
         fail("cannot open the window", SDL_GetError());

@@ -1,6 +1,6 @@
 #include "support/counted_display.h"
 
-#include "shell/display.h"
+#include "platform/display.h"
 
 namespace counted {
 

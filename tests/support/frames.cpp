@@ -1,8 +1,8 @@
 #include "support/frames.h"
 
+#include "platform/window.h"
 #include "shell/assets.h"
 #include "shell/faces.h"
-#include "shell/screen.h"
 #include "shell/settings.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 // One pass of the main menu's event handling, for the tests that drive it.
 #pragma once
 
+#include "platform/events.h"
 #include "screens/menu.h"
-#include "shell/events.h"
 
 #include <SDL2/SDL.h>
 #include <functional>

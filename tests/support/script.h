@@ -2,7 +2,7 @@
 // called back at every frame tick and whenever a screen would wait for input.
 #pragma once
 
-#include "shell/input.h"
+#include "platform/input.h"
 #include "shell/random.h"
 
 #include <SDL2/SDL.h>

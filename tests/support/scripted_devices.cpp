@@ -2,11 +2,11 @@
 // the random draws.
 #include "support/script.h"
 
-#include "shell/clock.h"
-#include "shell/display.h"
-#include "shell/events.h"
-#include "shell/pad.h"
-#include "shell/screen.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/events.h"
+#include "platform/pad.h"
+#include "platform/window.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,5 @@
-#include "shell/pad.h"
+// Gamepads: opened and closed as they come and go, their events sorted, their held directions.
+#include "platform/pad.h"
 
 #include <algorithm>
 

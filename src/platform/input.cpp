@@ -1,8 +1,9 @@
-#include "shell/input.h"
+// The held keys, the pointer and the blocking waits of the real devices.
+#include "platform/input.h"
 
-#include "shell/events.h"
-#include "shell/pad.h"
-#include "shell/screen.h"
+#include "platform/events.h"
+#include "platform/pad.h"
+#include "platform/window.h"
 
 HeldKeys read_held_keys() {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);

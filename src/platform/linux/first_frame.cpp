@@ -1,6 +1,7 @@
-#include "shell/x11_window.h"
+// The window's first appearance under X, with its first frame in it from the start.
+#include "platform/system.h"
 
-#include "shell/display.h"
+#include "platform/display.h"
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -22,7 +23,7 @@ static bool same_layout(SDL_Surface* frame, const XWindowAttributes& attributes)
            visual->blue_mask == frame->format->Bmask;
 }
 
-void show_window_with_frame(SDL_Window* window, SDL_Surface* frame) {
+void show_first_frame(SDL_Window* window, SDL_Surface* frame) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     XWindowAttributes attributes;

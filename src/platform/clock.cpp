@@ -1,4 +1,5 @@
-#include "shell/clock.h"
+// The frame pacer on the monotonic clock: a sleep to a deadline, then a short spin.
+#include "platform/clock.h"
 
 #include <algorithm>
 #include <cerrno>

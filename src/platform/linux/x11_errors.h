@@ -1,4 +1,4 @@
-// What the game does about X errors that SDL leaves to Xlib.
+// Linux: what the game does about X errors that SDL leaves to Xlib.
 #pragma once
 
 // Makes the X errors of SDL's late wake-up messages harmless. Called before the media layer

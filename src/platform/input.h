@@ -2,14 +2,10 @@
 // a scripted version of these functions instead.
 #pragma once
 
+#include "platform/held_keys.h"
+
 #include <SDL2/SDL.h>
 #include <vector>
-
-// Which of the two arrow keys are held right now.
-struct HeldKeys {
-    bool left;
-    bool right;
-};
 
 HeldKeys read_held_keys();
 // The pointer's position in the game's coordinates, also when the window is scaled.

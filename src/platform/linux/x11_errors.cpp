@@ -1,4 +1,5 @@
-#include "shell/x11_errors.h"
+// The X errors of SDL's late wake-up messages, made harmless.
+#include "platform/linux/x11_errors.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>

@@ -3,7 +3,7 @@
 // keyboard gives, and the screens test its buttons where they test keys.
 #pragma once
 
-#include "shell/input.h"
+#include "platform/held_keys.h"
 
 #include <SDL2/SDL.h>
 #include <vector>

@@ -1,4 +1,5 @@
-#include "shell/display.h"
+// Sending the window's surface, or part of it, to the display.
+#include "platform/display.h"
 
 bool update_window(SDL_Window* window) {
     return SDL_UpdateWindowSurface(window) == 0;

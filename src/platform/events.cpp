@@ -1,7 +1,8 @@
-#include "shell/events.h"
+// The batch of events: taken from the queue, sorted, and the window's own chords acted on.
+#include "platform/events.h"
 
-#include "shell/pad.h"
-#include "shell/screen.h"
+#include "platform/pad.h"
+#include "platform/window.h"
 
 #include <algorithm>
 
@@ -22,16 +23,6 @@ static bool is_window_command(const SDL_Event& event) {
 static std::vector<SDL_Event> gathered;
 // The events taken from the queue in one go, before they are sorted.
 static std::vector<SDL_Event> fresh;
-static bool minimized = false;
-
-static void note_window(const SDL_Event& event) {
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-        minimized = true;
-    } else if (is_window_change(event)) {
-        minimized = false;
-    }
-}
-
 // Every event passes here once, whether a screen takes it or a wait does: this is where a
 // batch is told what it keeps.
 bool gather_events() {
@@ -47,7 +38,6 @@ bool gather_events() {
         if (is_fullscreen_chord(event)) {
             toggle_fullscreen();
         }
-        note_window(event);
     }
     std::erase_if(fresh, [](const SDL_Event& event) {
         return (event.type == SDL_KEYDOWN && event.key.repeat != 0) || is_window_command(event);
@@ -61,10 +51,6 @@ void take_events(std::vector<SDL_Event>& batch) {
     gather_events();
     batch.swap(gathered);
     gathered.clear();
-}
-
-bool window_minimized() {
-    return minimized;
 }
 
 bool close_request_follows(const std::vector<SDL_Event>& batch, const SDL_Event& event) {

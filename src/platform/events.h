@@ -1,6 +1,8 @@
 // Taking events from the queue, and telling the kinds apart that the screens act on.
 #pragma once
 
+#include "platform/window_events.h"
+
 #include <SDL2/SDL.h>
 #include <vector>
 
@@ -17,9 +19,6 @@ void take_events(std::vector<SDL_Event>& batch);
 // asks this before it wakes a screen: what the batch would drop (key repeats, Alt, a pad's
 // stick trembling at rest, its triggers, the joystick events beneath it) wakes nothing.
 bool gather_events();
-// Whether the window is minimized: since the latest minimize taken, no event has shown it
-// again (see is_window_change). Nobody sees a minimized window.
-bool window_minimized();
 
 inline bool is_close_request(const SDL_Event& event) {
     return event.type == SDL_QUIT;
@@ -36,20 +35,4 @@ inline bool is_key_press(const SDL_Event& event, SDL_Keycode key) {
 }
 inline bool is_button_press(const SDL_Event& event) {
     return event.type == SDL_MOUSEBUTTONDOWN;
-}
-// The window was uncovered, restored or given another size: what it shows must be shown
-// again.
-inline bool is_window_change(const SDL_Event& event) {
-    if (event.type != SDL_WINDOWEVENT) {
-        return false;
-    }
-    Uint8 what = event.window.event;
-    return what == SDL_WINDOWEVENT_EXPOSED || what == SDL_WINDOWEVENT_SIZE_CHANGED ||
-           what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SHOWN ||
-           what == SDL_WINDOWEVENT_MAXIMIZED;
-}
-// The window lost the keyboard: another window took it, or the window was minimized.
-inline bool is_focus_loss(const SDL_Event& event) {
-    return event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                             event.window.event == SDL_WINDOWEVENT_MINIMIZED);
 }

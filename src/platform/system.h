@@ -1,0 +1,22 @@
+// What one operating system needs done around SDL: each system's build links its own
+// version of these (linux/, portable/), chosen by CMake.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+// Before the media layer starts, and before any thread: makes the system's libraries behave
+// as the game needs for the whole run.
+void prepare_platform();
+// Keeps the lines that the system's own client libraries write on standard error quiet while
+// SDL looks for a display (quiet), or lets them through again (not quiet). The game says in
+// one line of its own when it finds none.
+void quiet_video_logs(bool quiet);
+// The same while the audio output opens: the game says in one line of its own when there is
+// none.
+void quiet_audio_logs(bool quiet);
+// Tells SDL which kind of window surface to give, once the video driver is known and before
+// the window is made.
+void choose_framebuffer();
+// Shows the hidden window with `frame`, the window's own surface with the first frame drawn
+// in it, and presents that frame, so that the window never appears empty.
+void show_first_frame(SDL_Window* window, SDL_Surface* frame);
