@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Makes the zip a Windows player unpacks and plays: dist/plumadrift-<version>-windows-x64.zip
+# with plumadrift.exe, the DLLs it loads and no others, assets/, the face, README.txt and the
+# licence of everything it ships. The game is cross-built with Debian's MinGW-w64 against
+# the libraries scripts/build-windows-libs.sh builds from Debian's own sources (kept in
+# $PLUMADRIFT_CI_CACHE/windows), in build-windows-release/. The same commit and the same
+# libraries give the same bytes: every member carries the commit's time, in one order.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh windows
+scripts/build-windows-libs.sh
+
+cache=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/windows
+build=${PLUMADRIFT_WINDOWS_BUILD:-build-windows-release}
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
+  -DPLUMADRIFT_WINDOWS_PREFIX="$cache/prefix" -DCMAKE_BUILD_TYPE=Release \
+  -DPLUMADRIFT_TESTS=OFF -DPLUMADRIFT_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+name=plumadrift-$version-windows-x64
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stage=$work/$name
+cmake --install "$build" --prefix "$stage" --strip >/dev/null
+
+# The player's notes with Windows' line ends; the licences of the game, its face and every
+# library built into the DLLs.
+sed "s/@VERSION@/$version/; s/\$/\r/" packaging/windows/README.txt >"$stage/README.txt"
+mkdir -p "$stage/licenses"
+sed 's/$/\r/' COPYING >"$stage/licenses/plumadrift-COPYING.txt"
+sed 's/$/\r/' /usr/share/doc/fonts-freefont-ttf/copyright >"$stage/licenses/freefont-copyright.txt"
+for folder in "$cache/prefix/share/licenses"/*/; do
+  library=$(basename "$folder")
+  for text in "$folder"*; do
+    sed 's/$/\r/' "$text" >"$stage/licenses/$library-$(basename "$text" .txt).txt"
+  done
+done
+
+mkdir -p dist
+epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
+/usr/bin/python3 packaging/windows/make_zip.py "$stage" "$cache/prefix/bin" \
+  x86_64-w64-mingw32-objdump "$epoch" "dist/$name.zip"
