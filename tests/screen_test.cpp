@@ -245,6 +245,23 @@ TEST_F(Scaled, AThinLineStaysVisibleInASmallerWindow) {
     }
 }
 
+// The desktop shrinks the window below 4x3, where the picture has no room: it shows black,
+// and grown again it shows the picture as before.
+TEST_F(Scaled, AWindowTooSmallForThePictureShowsBlackUntilItGrows) {
+    open(968, 726);
+    draw_halves();
+    present_frame();
+    SDL_SetWindowSize(window, 3, 2);
+    present_frame();
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    ASSERT_TRUE(shown->w == 3 && shown->h == 2) << shown->w << "x" << shown->h;
+    expect_window_shows({{0, 0, 0, 0, 0}, {2, 1, 0, 0, 0}});
+
+    SDL_SetWindowSize(window, 968, 726);
+    present_frame();
+    expect_window_shows({{0, 0, 255, 0, 0}, {967, 0, 255, 255, 255}, {967, 725, 0, 0, 255}});
+}
+
 // The pointer as the game reads it, through the window's own mouse state, in a window that
 // shows the picture between bars: over a bar it lies in no band of any screen.
 TEST_F(Scaled, ThePointerIsReadInTheGamesCoordinates) {

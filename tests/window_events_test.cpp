@@ -18,6 +18,8 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -267,6 +269,50 @@ TEST_F(WindowEvents, TheMessageScreenShowsItselfAgainWhenTheWindowChanges) {
         draw_message("You lost, but Vexlo never loses!", "Click to return to the main menu.",
                      lose_menu_image);
         EXPECT_EQ(script::presents, c.presents);
+    }
+}
+
+std::string rectangles(const std::vector<SDL_Rect>& list) {
+    std::string text;
+    for (const SDL_Rect& r : list) {
+        text += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+                std::to_string(r.h) + "; ";
+    }
+    return text;
+}
+
+// A window wider than 4:3 shows the picture between black bars, which the frames leave
+// alone: they send only the picture. What the window showed may be lost on the display once
+// it is uncovered, shown, restored, maximized or resized, so the next frame sends the whole
+// window, bars and all, and the frames after it only the picture again. Losing the focus,
+// gaining it or moving loses nothing.
+TEST_F(WindowEvents, TheBarsAreSentAgainOnlyAfterTheWindowMayHaveLostThem) {
+    struct Case {
+        Uint8 what;
+        bool whole;
+    };
+    const Case cases[] = {
+        {SDL_WINDOWEVENT_EXPOSED, true},       {SDL_WINDOWEVENT_SHOWN, true},
+        {SDL_WINDOWEVENT_RESTORED, true},      {SDL_WINDOWEVENT_MAXIMIZED, true},
+        {SDL_WINDOWEVENT_SIZE_CHANGED, true},  {SDL_WINDOWEVENT_FOCUS_LOST, false},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false}, {SDL_WINDOWEVENT_MOVED, false},
+    };
+    const SDL_Rect whole = {0, 0, 1400, HEIGHT};
+    const SDL_Rect picture = {60, 0, WIDTH, HEIGHT};
+    script::sent.clear();
+    SDL_SetWindowSize(window, whole.w, whole.h);
+    present_frame();
+    ASSERT_EQ(rectangles(script::sent), rectangles({whole})) << "a new surface is sent whole";
+    for (const Case& c : cases) {
+        SCOPED_TRACE("window event " + std::to_string(c.what));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        script::sent.clear();
+        present_frame();
+        script::push_window_event(c.what);
+        present_frame();
+        present_frame();
+        EXPECT_EQ(rectangles(script::sent),
+                  rectangles({picture, c.whole ? whole : picture, picture}));
     }
 }
 

@@ -19,6 +19,9 @@ extern SDL_Point pointer;
 extern std::vector<int> ticks;
 // How many frames were shown in the window, by any screen.
 extern int presents;
+// What each frame sent to the display, in order: the rectangle sent, or the whole window's
+// for a frame that sent all of it.
+extern std::vector<SDL_Rect> sent;
 // Called at each tick, after it is recorded; may push events or change the held keys.
 extern std::function<void(int tick)> on_tick;
 // Called when a screen would sleep (wait_events or wait_for_event) as nothing that a batch
@@ -40,8 +43,8 @@ extern std::vector<Draw> draws;
 // draws from its Rng again.
 extern std::deque<End> answers;
 
-// Puts everything back: no keys, pointer at (0, 0), no ticks, presents, draws or answers, no
-// callbacks, empty queue and nothing taken by a wait, the window not minimized.
+// Puts everything back: no keys, pointer at (0, 0), no ticks, presents, sent rectangles, draws
+// or answers, no callbacks, empty queue and nothing taken by a wait, the window not minimized.
 void reset();
 
 void push_key(SDL_Keycode key);

@@ -17,6 +17,7 @@ HeldKeys held{false, false};
 SDL_Point pointer{0, 0};
 std::vector<int> ticks;
 int presents = 0;
+std::vector<SDL_Rect> sent;
 std::function<void(int tick)> on_tick;
 std::function<void()> on_wait;
 std::vector<Draw> draws;
@@ -29,6 +30,7 @@ void reset() {
     pointer = {0, 0};
     ticks.clear();
     presents = 0;
+    sent.clear();
     draws.clear();
     answers.clear();
     on_tick = nullptr;
@@ -145,11 +147,15 @@ void clock_tick(int rate) {
 
 bool update_window(SDL_Window* window) {
     ++script::presents;
+    SDL_Rect whole = {0, 0, 0, 0};
+    SDL_GetWindowSizeInPixels(window, &whole.w, &whole.h);
+    script::sent.push_back(whole);
     return SDL_UpdateWindowSurface(window) == 0;
 }
 
 bool update_window_part(SDL_Window* window, SDL_Rect part) {
     ++script::presents;
+    script::sent.push_back(part);
     return SDL_UpdateWindowSurfaceRects(window, &part, 1) == 0;
 }
 
