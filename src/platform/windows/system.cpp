@@ -1,0 +1,69 @@
+// What Windows needs done around SDL: the game's own folder as the working directory, and a
+// start-up failure shown to a player who has no console to read it in.
+#include "platform/system.h"
+
+#include "platform/display.h"
+#include "shell/settings.h"
+
+#include <filesystem>
+#include <system_error>
+#include <windows.h>
+
+// A shortcut or a command prompt may start the game in any folder, and the game reads its
+// assets relative to the working directory: it moves to the folder that holds the .exe,
+// where they lie beside it. If that fails, start-up names the first file it cannot find.
+void enter_game_folder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) {
+        return;
+    }
+    std::string folder = base;
+    SDL_free(base);
+    std::error_code error;
+    std::filesystem::current_path(
+        std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+}
+
+// Windows' own libraries write nothing on standard error, and SDL's drivers for the display
+// (GDI), the window's surface and the sound (WASAPI, DirectSound) are the ones to keep.
+void prepare_platform() {}
+
+void quiet_video_logs(bool) {}
+
+void quiet_audio_logs(bool) {}
+
+void choose_framebuffer() {}
+
+// Windows paints nothing of a new window but its frame before the game's first update, which
+// follows at once.
+void show_first_frame(SDL_Window* window, SDL_Surface*) {
+    SDL_ShowWindow(window);
+    update_window(window);
+}
+
+// Whether standard error leads to a file or a pipe, where a script or a log reads the line.
+// The game is a desktop program: started from Explorer or a shortcut it has no standard error
+// at all, and started from a command prompt it has at best the prompt's console, which may
+// not show a desktop program's lines; a message box shows them in both cases.
+static bool standard_error_is_read() {
+    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD type = GetFileType(handle);
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
+}
+
+// The line in a message box, which the player closes before the game ends; a script that
+// reads standard error gets the line and the exit status without waiting on anyone.
+void report_failure(const std::string& line) {
+    if (!standard_error_is_read()) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, CAPTION, line.c_str(), nullptr);
+    }
+}
+
+// In the command prompt, from the game's folder; the quotes keep the space before && out of
+// the variable.
+const char* command_without_sound() {
+    return "set \"SDL_AUDIODRIVER=dummy\" && plumadrift";
+}
