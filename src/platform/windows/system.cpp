@@ -41,23 +41,25 @@ void show_first_frame(SDL_Window* window, SDL_Surface*) {
     update_window(window);
 }
 
-// Whether standard error leads to a file or a pipe, where a script or a log reads the line.
-// The game is a desktop program: started from Explorer or a shortcut it has no standard error
-// at all, and started from a command prompt it has at best the prompt's console, which may
-// not show a desktop program's lines; a message box shows them in both cases.
-static bool standard_error_is_read() {
+// Whether standard error leads to a file, a pipe or a device such as NUL, where a script or
+// a log takes the line. The game is a desktop program: started from Explorer or a shortcut it
+// has no standard error at all, and started from a command prompt at best the prompt's
+// console, which a player may have closed or may not look at; a message box shows them.
+static bool standard_error_is_taken() {
     HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
         return false;
     }
     DWORD type = GetFileType(handle);
-    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;
+    DWORD mode = 0;
+    return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE ||
+           (type == FILE_TYPE_CHAR && !GetConsoleMode(handle, &mode));
 }
 
 // The line in a message box, which the player closes before the game ends; a script that
 // reads standard error gets the line and the exit status without waiting on anyone.
 void report_failure(const std::string& line) {
-    if (!standard_error_is_read()) {
+    if (!standard_error_is_taken()) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, CAPTION, line.c_str(), nullptr);
     }
 }
