@@ -34,9 +34,30 @@ void quiet_audio_logs(bool) {}
 
 void choose_framebuffer() {}
 
+// Windows puts the inside of a window where the game asks, and its title bar above that. The
+// opening place keeps room for a title bar of the size usual on other desktops; at a display
+// scale of 200 % and more Windows' bar is taller, and would start above the top of the
+// screen. The window then moves down just far enough to show the whole bar.
+static void keep_title_bar_on_screen(SDL_Window* window) {
+    int index = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect usable;
+    int top = 0;
+    if (index < 0 || SDL_GetDisplayUsableBounds(index, &usable) != 0 ||
+        SDL_GetWindowBordersSize(window, &top, nullptr, nullptr, nullptr) != 0) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (y - top < usable.y) {
+        SDL_SetWindowPosition(window, x, usable.y + top);
+    }
+}
+
 // Windows paints nothing of a new window but its frame before the game's first update, which
 // follows at once.
 void show_first_frame(SDL_Window* window, SDL_Surface*) {
+    keep_title_bar_on_screen(window);
     SDL_ShowWindow(window);
     update_window(window);
 }
