@@ -57,8 +57,23 @@ def desktop_icons():
             need(np.array_equal(pixels, window_icon), '64x64 desktop icon is the window icon')
 
 
+def windows_icon():
+    """The Windows program's icon holds the design at each of its sizes, with
+    the desktop icons' very pixels where the sizes meet."""
+    path = os.path.join(os.path.dirname(HERE), 'packaging', 'icons', 'plumadrift.ico')
+    with Image.open(path) as ico:
+        sizes = sorted(ico.ico.sizes())
+        need(sizes == [(s, s) for s in (16, 24, 32, 48, 64, 128, 256)], f'plumadrift.ico sizes {sizes}')
+        for size in (48, 64, 128, 256):
+            name = os.path.join('..', 'packaging', 'icons', f'{size}x{size}.png')
+            same = np.array_equal(np.asarray(ico.ico.getimage((size, size)).convert('RGBA')),
+                                  np.asarray(img(name)))
+            need(same, f'plumadrift.ico at {size} px is {size}x{size}.png')
+
+
 def pictures():
     desktop_icons()
+    windows_icon()
     v = [sprite(f'vexlo/vexlo{i}.png', 20, 20) for i in (1, 2)]
     need(not np.array_equal(v[0], v[1]), 'vexlo frames differ')
     # a bird spans the full width in every frame; its wings sweep the full

@@ -1,5 +1,6 @@
-"""Regenerates every file under assets/ (pictures and sounds) and the desktop
-icon at the icon theme's sizes under packaging/icons/.
+"""Regenerates every file under assets/ (pictures and sounds), and under
+packaging/icons/ the desktop icon at the icon theme's sizes and the Windows
+program's icon.
 
     /usr/bin/python3 art/make_assets.py
 
@@ -29,6 +30,7 @@ def main():
     icons = os.path.join(os.path.dirname(HERE), 'packaging', 'icons')
     os.makedirs(icons, exist_ok=True)
     sprites.make_icons(icons)
+    sprites.make_windows_icon(icons)
     print('backgrounds...')
     backgrounds.make_all(out)
     print('sound effects...')

@@ -265,6 +265,21 @@ def make_icons(out_dir):
         icon_image(size).save(os.path.join(out_dir, f'{size}x{size}.png'))
 
 
+# The sizes Windows picks from for the game's .exe: 16 to 32 for title bars,
+# lists and the taskbar, 48 for Explorer, larger for its big views and for
+# displays scaled up to 200% and beyond.
+WINDOWS_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def make_windows_icon(out_dir):
+    """The icon of the Windows program, icons/plumadrift.ico, with the design
+    drawn afresh at each of its sizes rather than scaled down from one."""
+    import os
+    images = [icon_image(size) for size in WINDOWS_ICON_SIZES]
+    images[-1].save(os.path.join(out_dir, 'plumadrift.ico'),
+                    sizes=[im.size for im in images], append_images=images[:-1])
+
+
 def make_all(out_dir):
     import os
     for i, im in enumerate(vexlo_frames(), 1):

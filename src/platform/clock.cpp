@@ -1,9 +1,9 @@
 // The frame pacer on the monotonic clock: a sleep to a deadline, then a short spin.
 #include "platform/clock.h"
 
+#include "platform/deadline.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <time.h>
 
 // How long before the mark the sleep is asked to end; the rest is spun on the clock. A
 // sleep to an absolute deadline wakes late by an amount that depends on the machine: the
@@ -31,23 +31,14 @@ int64_t next_spin_margin(int64_t margin_ns, bool woke_late) {
     return std::clamp<int64_t>(margin_ns, 20'000, 1'000'000);
 }
 
-static int64_t monotonic_ns() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-// Sleeps to an absolute deadline on the monotonic clock, so that time spent between the
-// reading and the sleep is not slept again, then spins until the mark has passed.
+// Sleeps to a deadline on the monotonic clock, then spins until the mark has passed.
 void clock_tick(int rate) {
     int64_t now = monotonic_ns();
     if (last_tick_ns != 0) {
         int64_t due = last_tick_ns + (1'000'000'000 + rate - 1) / rate;
         int64_t wake = due - spin_margin_ns;
         if (now < wake) {
-            timespec deadline = {time_t(wake / 1'000'000'000), long(wake % 1'000'000'000)};
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
-            }
+            sleep_until_ns(wake);
             now = monotonic_ns();
             spin_margin_ns = next_spin_margin(spin_margin_ns, now > due);
         }

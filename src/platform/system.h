@@ -1,8 +1,13 @@
 // What one operating system needs done around SDL: each system's build links its own
-// version of these (linux/, portable/), chosen by CMake.
+// version of these (linux/, windows/, portable/), chosen by CMake.
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <string>
+
+// First of all, before anything is loaded: makes the game's own folder the working directory
+// where the system starts the game elsewhere and nothing else does it for the game.
+void enter_game_folder();
 
 // Before the media layer starts, and before any thread: makes the system's libraries behave
 // as the game needs for the whole run.
@@ -20,3 +25,8 @@ void choose_framebuffer();
 // Shows the hidden window with `frame`, the window's own surface with the first frame drawn
 // in it, and presents that frame, so that the window never appears empty.
 void show_first_frame(SDL_Window* window, SDL_Surface* frame);
+// After a start-up failure's `line` went to standard error: tells a player who cannot see
+// standard error what went wrong, in the system's own way.
+void report_failure(const std::string& line);
+// How a player starts the game without sound from the system's usual command line.
+const char* command_without_sound();

@@ -27,7 +27,9 @@ static std::string video_error;
 static std::string audio_error;
 
 [[noreturn]] static void fail(const std::string& step, const std::string& error) {
-    std::fprintf(stderr, "plumadrift: %s: %s\n", step.c_str(), error.c_str());
+    std::string line = "plumadrift: " + step + ": " + error;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    report_failure(line);
     release_media();
     std::exit(1);
 }
@@ -36,12 +38,18 @@ static std::string sound_path(const std::string& name) {
     return (std::filesystem::path(ASSETS) / SOUNDS / name).string();
 }
 
+// The game's paths are UTF-8, as SDL takes them, whatever the system's own encoding of file
+// names: the face's path starts with the game's folder, which may be named in any language.
+static std::filesystem::path utf8_path(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
 // Start-up reads only regular files, following links: a FIFO would block the read for good,
 // a device such as /dev/zero would never end it, and a directory or a broken link cannot be
 // read at all. Anything else ends start-up at the step that wanted the file.
 static void need_regular_file(const std::string& step, const std::string& path) {
     std::error_code error;
-    std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    std::filesystem::file_type type = std::filesystem::status(utf8_path(path), error).type();
     if (error) {
         fail(step + " " + path, error.message());
     }
@@ -143,7 +151,7 @@ static void start_soundtrack() {
     // nobody.
     if (!audio_error.empty()) {
         fail("cannot play " + path + " (no audio output)",
-             audio_error + "; to play without sound: SDL_AUDIODRIVER=dummy plumadrift");
+             audio_error + "; to play without sound: " + command_without_sound());
     }
     need_regular_file("cannot load", path);
     soundtrack = Mix_LoadMUS(path.c_str());

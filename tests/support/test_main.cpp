@@ -7,8 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <system_error>
 
 int sounds_playing(Mix_Chunk* sound) {
     int playing = 0;
@@ -56,13 +57,15 @@ int main(int argc, char** argv) {
     // Death tests start the test program anew, so the child does not share the mixer's
     // thread with its parent.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The dummy video driver never gives the window the keyboard's focus, and without it SDL
     // drops the presses of pads, as it does for a game in the background.
-    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-    if (chdir(PLUMADRIFT_SOURCE_DIR) != 0) {
-        perror(PLUMADRIFT_SOURCE_DIR);
+    SDL_setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    std::error_code error;
+    std::filesystem::current_path(PLUMADRIFT_SOURCE_DIR, error);
+    if (error) {
+        std::fprintf(stderr, "%s: %s\n", PLUMADRIFT_SOURCE_DIR, error.message().c_str());
         return 1;
     }
     // Listing the tests needs no window.

@@ -19,6 +19,9 @@ static void quiet_pipewire() {
     setenv("PIPEWIRE_DEBUG", "0", 0);
 }
 
+// The launcher that starts the game changes to its data folder first.
+void enter_game_folder() {}
+
 void prepare_platform() {
     forgive_late_wakeups();
     quiet_pipewire();
@@ -88,4 +91,11 @@ void choose_framebuffer() {
         SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.format != SDL_PIXELFORMAT_UNKNOWN) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+}
+
+// A player sees standard error, in the terminal or the desktop's log, and nothing more.
+void report_failure(const std::string&) {}
+
+const char* command_without_sound() {
+    return "SDL_AUDIODRIVER=dummy plumadrift";
 }

@@ -3,6 +3,8 @@
 
 #include "platform/display.h"
 
+void enter_game_folder() {}
+
 void prepare_platform() {}
 
 void quiet_video_logs(bool) {}
@@ -14,4 +16,10 @@ void choose_framebuffer() {}
 void show_first_frame(SDL_Window* window, SDL_Surface*) {
     SDL_ShowWindow(window);
     update_window(window);
+}
+
+void report_failure(const std::string&) {}
+
+const char* command_without_sound() {
+    return "SDL_AUDIODRIVER=dummy plumadrift";
 }
