@@ -161,7 +161,8 @@ logged() {
   fi
 }
 
-# The libraries link libgcc statically, so that no compiler runtime DLL has to be shipped.
+# The libraries link libgcc statically, so that no compiler runtime DLL has to be shipped;
+# pixman links all of it statically, as its thread-local variables bring in winpthread.
 cat >"$work/toolchain.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -186,7 +187,7 @@ windres = '$host-windres'
 pkgconfig = 'pkg-config'
 
 [built-in options]
-c_link_args = ['-static-libgcc']
+c_link_args = ['-static-libgcc', '-static']
 
 [host_machine]
 system = 'windows'
