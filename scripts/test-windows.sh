@@ -44,8 +44,14 @@ done
 export DISPLAY=":$(cat "$temp/display")"
 # Started here, not by the first test: a wine server started inside ctest would keep ctest's
 # output pipe open, and ctest would wait for it to the end. It must not hold ours either.
+mkdir -p "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
-cmake/wine-run.sh wineboot -i
+# wineboot has its say even with WINEDEBUG=-all; only a failure shows it.
+if ! cmake/wine-run.sh wineboot -i >"$temp/wineboot.log" 2>&1; then
+  cat "$temp/wineboot.log" >&2
+  echo "test-windows: wineboot could not make the wine prefix" >&2
+  exit 1
+fi
 # A crash prints its backtrace and ends the program instead of opening a dialog that waits.
 cmake/wine-run.sh reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
   >/dev/null
