@@ -60,8 +60,8 @@ if [[ $(id -u) == 0 ]] && id _apt >/dev/null 2>&1; then
   chown _apt "$apt_dir/lists/partial" "$cache/sources"
 fi
 
-if ! apt-get "${apt_private[@]}" update -qq --error-on=any >"$log" 2>&1; then
-  cat "$log" >&2
+if ! apt-get "${apt_private[@]}" update -qq --error-on=any >"$apt_dir/update.log" 2>&1; then
+  cat "$apt_dir/update.log" >&2
   if [[ -e "$prefix/.plumadrift-sources" ]]; then
     echo "build-windows-libs: cannot reach the Debian mirror $mirror; keeping $prefix" >&2
     exit 0
@@ -69,11 +69,12 @@ if ! apt-get "${apt_private[@]}" update -qq --error-on=any >"$log" 2>&1; then
   fail "cannot fetch the source index of $suite from the Debian mirror $mirror"
 fi
 
-# Each file of each source package as "package name sha256", from the mirror's signed index.
+# Each file of each source package as "package name TYPE:checksum" (SHA256 from Debian's
+# mirrors), from the mirror's signed index.
 # apt-get source picks the newest version in the suite and its updates.
 files=$(for package in "${packages[@]}"; do
   apt-get "${apt_private[@]}" source --print-uris -qq "$package" 2>/dev/null |
-    awk -v p="$package" '/^'\''/ { sub(/^SHA256:/, "", $4); print p, $2, $4 }'
+    awk -v p="$package" '/^'\''/ { print p, $2, $4 }'
 done)
 for package in "${packages[@]}"; do
   grep -q "^$package .*\.dsc " <<<"$files" || fail "the mirror $mirror has no source package $package in $suite"
@@ -88,6 +89,7 @@ fi
 echo "== building the Windows libraries into $prefix from:"
 awk '$2 ~ /\.dsc$/ { print "   " $2 }' <<<"$files"
 started=$SECONDS
+: >"$log"
 
 # Fetches the source packages into the kept sources folder (files already there with the right
 # checksum are not fetched again) and forgets the files of versions no longer wanted.
@@ -111,12 +113,15 @@ dsc_sha256() {
 # only the Debian part (.debian.tar.* or .diff.gz), the upstream tarball is unpacked alone,
 # after its checksum is checked against the .dsc.
 unpack() {
-  local package=$1 dsc missing=() name hash orig
+  local package=$1 dsc missing=() name hash sum orig
   dsc=$(awk -v p="$package" '$1 == p && $2 ~ /\.dsc$/ { print $2 }' <<<"$files")
   while read -r _ name hash; do
     if [[ ! -e "$cache/sources/$name" ]]; then
       missing+=("$name")
-    elif [[ "$(sha256sum <"$cache/sources/$name" | cut -d' ' -f1)" != "$hash" ]]; then
+      continue
+    fi
+    sum=${hash%%:*}
+    if [[ "$("${sum,,}sum" <"$cache/sources/$name" | cut -d' ' -f1)" != "${hash#*:}" ]]; then
       fail "$name does not match the mirror's index"
     fi
   done < <(awk -v p="$package" '$1 == p' <<<"$files")
