@@ -41,7 +41,8 @@ for _ in $(seq 100); do
   kill -0 "$xvfb" 2>/dev/null || { cat "$temp/xvfb.log" >&2; exit 1; }
   sleep 0.1
 done
-export DISPLAY=":$(cat "$temp/display")"
+DISPLAY=":$(cat "$temp/display")"
+export DISPLAY
 # Started here, not by the first test: a wine server started inside ctest would keep ctest's
 # output pipe open, and ctest would wait for it to the end. It must not hold ours either.
 mkdir -p "$WINEPREFIX"
