@@ -4,7 +4,8 @@
 # benchmarks, the asset checks and the package checks need as well; `scripts/setup.sh clang`
 # clang for scripts/test-clang.sh, `scripts/setup.sh arm64` the cross compiler, qemu and
 # mmdebstrap for scripts/test-arm64.sh, `scripts/setup.sh systems` debootstrap for
-# scripts/test-debian.sh. The names are those of Debian 12 "bookworm", 13
+# scripts/test-debian.sh, `scripts/setup.sh windows` the Windows cross compiler, what builds the
+# Windows libraries (scripts/build-windows-libs.sh) and wine for scripts/test-windows.sh. The names are those of Debian 12 "bookworm", 13
 # "trixie" and testing; each missing one is looked up before anything is installed, so that a
 # name this system does not have stops the script with that name.
 set -euo pipefail
@@ -27,6 +28,13 @@ clang=(clang-19)
 arm64=(g++-aarch64-linux-gnu qemu-user mmdebstrap)
 # What scripts/test-debian.sh makes the Debian 13 and testing systems with.
 systems=(debootstrap)
+# The Windows cross compiler with POSIX threads (std::thread needs them), what builds the
+# Windows libraries from Debian's own sources, and what runs the Windows tests.
+windows=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  cmake make pkg-config meson ninja-build dpkg-dev
+  wine64 wine xvfb xauth
+)
 
 case "${1:-}" in
   play) packages=("${play[@]}") ;;
@@ -34,8 +42,9 @@ case "${1:-}" in
   clang) packages=("${play[@]}" "${test[@]}" "${clang[@]}") ;;
   arm64) packages=("${play[@]}" "${arm64[@]}") ;;
   systems) packages=("${systems[@]}") ;;
+  windows) packages=("${windows[@]}") ;;
   *)
-    echo "usage: $0 play|test|clang|arm64|systems" >&2
+    echo "usage: $0 play|test|clang|arm64|systems|windows" >&2
     exit 2
     ;;
 esac

@@ -20,8 +20,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
+# cache_lock, remove_tree, mounts_below and mirror_uri.
+# shellcheck source=scripts/cache.sh
+source scripts/cache.sh
 
-cache=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}
+cache=$cache_root
 jobs=$(nproc)
 # What apt and debootstrap print for the system named on the command line.
 log=${PLUMADRIFT_CI_LOG:-/dev/null}
@@ -34,36 +37,6 @@ usage() {
 fail() {
   echo "test-debian: $*" >&2
   exit 1
-}
-
-# The Debian mirror of the machine's own apt sources: deb822 files first, then the one-line
-# sources.list; the first URI of the main archive (not the security one).
-mirror_uri() {
-  local uri
-  uri=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    sed -n 's/^URIs:[[:space:]]*//p' | tr ' ' '\n' | grep -v -e '-security' -e '^$' | head -n1 || true)
-  if [[ -z "$uri" ]]; then
-    uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-      awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) { print $i; exit } }' |
-      grep -v -e '-security' | head -n1 || true)
-  fi
-  echo "${uri:-http://deb.debian.org/debian}"
-}
-
-# Lists the mount points at or below a folder, deepest first.
-mounts_below() {
-  awk -v root="$1" '$2 == root || index($2, root "/") == 1 { print $2 }' /proc/self/mounts | sort -r
-}
-
-# Removes a folder that may be a half-made system, refusing while anything is mounted below
-# it: rm -rf must never descend into the host's /dev, /proc or /sys.
-remove_tree() {
-  local folder=$1
-  [[ -e "$folder" ]] || return 0
-  if [[ -n "$(mounts_below "$folder")" ]]; then
-    fail "refusing to remove $folder: something is still mounted below it: $(mounts_below "$folder" | tr '\n' ' ')"
-  fi
-  rm -rf --one-file-system "$folder"
 }
 
 # Points the system's apt at the mirror's suites (one or more, separated by spaces).
@@ -241,6 +214,8 @@ make_stable() {
 make_testing() {
   local root=$cache/testing mirror=$1
   [[ -e "$root/.made" ]] && return 0
+  # Testing starts as a copy of trixie, which no other run may change meanwhile.
+  cache_lock trixie
   make_stable "$mirror"
   echo "== making Debian testing in $root from a copy of trixie"
   remove_tree "$root.new"
@@ -291,6 +266,8 @@ case $system in
   *) usage ;;
 esac
 log=$cache/$system.log
+# One run at a time makes, updates or tests a system.
+cache_lock "$system"
 
 if [[ ${steps[0]} == make ]]; then
   mkdir -p "$cache"

@@ -13,14 +13,16 @@ scripts/setup.sh test
 # The Debian systems are made, or brought up to date, while the host builds and tests: that
 # is mostly fetching and unpacking packages. Their tests come last.
 systems_log=
+systems_maker=
 if [[ $(id -u) == 0 ]]; then
   scripts/setup.sh systems
   systems_log=$(mktemp)
   setsid bash -c 'scripts/test-debian.sh make trixie && scripts/test-debian.sh make testing' \
     >"$systems_log" 2>&1 &
   systems_maker=$!
-  # A failure on the host ends the making too: the maker leads a process group of its own.
-  trap 'kill -- -"$systems_maker" 2>/dev/null || true; rm -f "$systems_log"' EXIT
+  # A failure on the host ends the making too: the maker leads a process group of its own,
+  # until it has been waited for; after that its number may belong to another group.
+  trap '[[ -z "$systems_maker" ]] || kill -- -"$systems_maker" 2>/dev/null || true; rm -f "$systems_log"' EXIT
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMADRIFT_WERROR=ON >/dev/null
@@ -46,6 +48,7 @@ scripts/test-arm64.sh
 if [[ -n "$systems_log" ]]; then
   status=0
   wait "$systems_maker" || status=$?
+  systems_maker=
   cat "$systems_log"
   ((status == 0)) || exit "$status"
   echo "== Debian 13 (trixie)"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Cross-builds the game and its in-process tests for 64-bit Windows in build-windows/, with
+# Debian's MinGW-w64 compiler and warnings as errors, against the libraries that
+# scripts/build-windows-libs.sh builds from Debian's sources (kept in $PLUMADRIFT_CI_CACHE),
+# and runs the in-process tests under wine, in a wine prefix made for the run under a virtual
+# X server. Whatever happens, the run ends with its wine server stopped and its prefix removed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh windows
+scripts/build-windows-libs.sh
+
+prefix=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/windows/prefix
+jobs=$(nproc)
+
+temp=$(mktemp -d "${TMPDIR:-/tmp}/plumadrift-wine.XXXXXX")
+xvfb=
+cleanup() {
+  # The prefix's wine server and every program still running in it.
+  if [[ -d "${WINEPREFIX:-}" ]]; then
+    timeout 30 wineserver -k 2>/dev/null || true
+  fi
+  if [[ -n "$xvfb" ]]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+  rm -rf --one-file-system "$temp"
+}
+trap cleanup EXIT
+
+export WINEPREFIX=$temp/prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+# No .NET or web-browser engine: wine would offer to download them in a dialog.
+export WINEDLLOVERRIDES="mscoree,mshtml=d"
+export PLUMADRIFT_WINE_TIMEOUT=300
+
+echo "== a wine prefix in $WINEPREFIX"
+# A display of its own; Xvfb writes the number it takes to fd 3.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$temp/display" >"$temp/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+  [[ -s "$temp/display" ]] && break
+  kill -0 "$xvfb" 2>/dev/null || { cat "$temp/xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+DISPLAY=":$(cat "$temp/display")"
+export DISPLAY
+# Started here, not by the first test: a wine server started inside ctest would keep ctest's
+# output pipe open, and ctest would wait for it to the end. It must not hold ours either.
+mkdir -p "$WINEPREFIX"
+wineserver -p </dev/null >/dev/null 2>&1
+# wineboot has its say even with WINEDEBUG=-all; only a failure shows it.
+if ! cmake/wine-run.sh wineboot -i >"$temp/wineboot.log" 2>&1; then
+  cat "$temp/wineboot.log" >&2
+  echo "test-windows: wineboot could not make the wine prefix" >&2
+  exit 1
+fi
+# A crash prints its backtrace and ends the program instead of opening a dialog that waits.
+cmake/wine-run.sh reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+  >/dev/null
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
+  -DPLUMADRIFT_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMADRIFT_WERROR=ON \
+  -DPLUMADRIFT_PROGRAM_TESTS=OFF -DPLUMADRIFT_BENCHMARKS=OFF >/dev/null
+cmake --build build-windows -j "$jobs"
+
+echo "== in-process tests, Windows under wine"
+ctest --test-dir build-windows --output-on-failure -j "$jobs" -L in_process
