@@ -3,8 +3,9 @@
 # suite: the in-process tests on SDL's dummy drivers, the tests of the built program under a
 # virtual X server, and the checks of the install and the Debian package; then the same
 # suite once more with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/; then a
-# clang build (scripts/test-clang.sh) and the arm64 cross build under qemu
-# (scripts/test-arm64.sh); then the whole suite in a Debian 13 system and in a Debian testing
+# clang build (scripts/test-clang.sh), the arm64 cross build under qemu
+# (scripts/test-arm64.sh) and the Windows cross build under wine, with its zip
+# (scripts/test-windows.sh); then the whole suite in a Debian 13 system and in a Debian testing
 # one (scripts/test-debian.sh), as root. Our own builds make every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,17 +13,30 @@ scripts/setup.sh test
 
 # The Debian systems are made, or brought up to date, while the host builds and tests: that
 # is mostly fetching and unpacking packages. Their tests come last.
+# The Windows libraries are built from Debian's sources, or found kept, meanwhile too.
+scripts/setup.sh windows
+windows_log=$(mktemp)
+setsid scripts/build-windows-libs.sh >"$windows_log" 2>&1 &
+windows_maker=$!
+
 systems_log=
 systems_maker=
+# A failure on the host ends the making too: each maker leads a process group of its own,
+# until it has been waited for; after that its number may belong to another group.
+end_makers() {
+  local maker
+  for maker in "$windows_maker" "$systems_maker"; do
+    [[ -z "$maker" ]] || kill -- -"$maker" 2>/dev/null || true
+  done
+  rm -f "$windows_log" "$systems_log"
+}
+trap end_makers EXIT
 if [[ $(id -u) == 0 ]]; then
   scripts/setup.sh systems
   systems_log=$(mktemp)
   setsid bash -c 'scripts/test-debian.sh make trixie && scripts/test-debian.sh make testing' \
     >"$systems_log" 2>&1 &
   systems_maker=$!
-  # A failure on the host ends the making too: the maker leads a process group of its own,
-  # until it has been waited for; after that its number may belong to another group.
-  trap '[[ -z "$systems_maker" ]] || kill -- -"$systems_maker" 2>/dev/null || true; rm -f "$systems_log"' EXIT
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMADRIFT_WERROR=ON >/dev/null
@@ -44,6 +58,14 @@ scripts/test-clang.sh
 
 echo "== arm64"
 scripts/test-arm64.sh
+
+status=0
+wait "$windows_maker" || status=$?
+windows_maker=
+cat "$windows_log"
+((status == 0)) || exit "$status"
+echo "== Windows"
+scripts/test-windows.sh
 
 if [[ -n "$systems_log" ]]; then
   status=0
