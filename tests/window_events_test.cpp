@@ -76,13 +76,22 @@ const Chord chords[] = {
      }},
 };
 
+// SDL gives a window the display's size when it goes fullscreen on the dummy driver, except in
+// its Windows build, which leaves that to the messages of Windows' own video driver: there the
+// window keeps its size, and nothing is scaled.
+bool fullscreen_takes_the_display() {
+    return SDL_strcmp(SDL_GetPlatform(), "Windows") != 0;
+}
+
 TEST_F(WindowEvents, FullscreenChordsSwitchTheWindowAndReachNoScreen) {
     for (const Chord& chord : chords) {
         SCOPED_TRACE(chord.name);
         EXPECT_FALSE(holds_key_press(take(chord.press)));
         EXPECT_TRUE(fullscreen());
         present_frame();
-        EXPECT_NE(screen, SDL_GetWindowSurface(window)) << "a fullscreen window is scaled into";
+        if (fullscreen_takes_the_display()) {
+            EXPECT_NE(screen, SDL_GetWindowSurface(window)) << "a fullscreen window is scaled into";
+        }
 
         EXPECT_FALSE(holds_key_press(take(chord.press)));
         EXPECT_FALSE(fullscreen());
