@@ -32,6 +32,8 @@ sed 's/$/\r/' COPYING >"$stage/licenses/plumadrift-COPYING.txt"
 sed 's/$/\r/' /usr/share/doc/fonts-freefont-ttf/copyright >"$stage/licenses/freefont-copyright.txt"
 for folder in "$cache/prefix/share/licenses"/*/; do
   library=$(basename "$folder")
+  # GoogleTest is built for the tests alone and ships nowhere.
+  [[ "$library" != googletest ]] || continue
   for text in "$folder"*; do
     sed 's/$/\r/' "$text" >"$stage/licenses/$library-$(basename "$text" .txt).txt"
   done
