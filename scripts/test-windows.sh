@@ -3,10 +3,14 @@
 # Debian's MinGW-w64 compiler and warnings as errors, against the libraries that
 # scripts/build-windows-libs.sh builds from Debian's sources (kept in $PLUMADRIFT_CI_CACHE),
 # and runs the in-process tests under wine, in a wine prefix made for the run under a virtual
-# X server. Whatever happens, the run ends with its wine server stopped and its prefix removed.
+# X server. Then it packs the zip (scripts/package-windows.sh) and runs the game from it under
+# wine in the same prefix, beside the Linux build for the picture the game should show
+# (tests/program/windows_test.py). Whatever happens, the run ends with its wine server stopped
+# and its prefix removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
+scripts/setup.sh test
 scripts/build-windows-libs.sh
 
 prefix=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/windows/prefix
@@ -33,8 +37,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml=d"
 export PLUMADRIFT_WINE_TIMEOUT=300
 
 echo "== a wine prefix in $WINEPREFIX"
-# A display of its own; Xvfb writes the number it takes to fd 3.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$temp/display" >"$temp/xvfb.log" 2>&1 &
+# A display of its own; Xvfb writes the number it takes to fd 3. Its size is that of the
+# tests' own X servers (tests/program/harness.py): wine keeps the screen size of the display
+# its first program met for every later program of the prefix, on whatever display they draw.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$temp/display" >"$temp/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do
   [[ -s "$temp/display" ]] && break
@@ -64,3 +70,27 @@ cmake --build build-windows -j "$jobs"
 
 echo "== in-process tests, Windows under wine"
 ctest --test-dir build-windows --output-on-failure -j "$jobs" -L in_process
+
+echo "== the zip"
+scripts/package-windows.sh
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows-release/CMakeCache.txt)
+zip=$PWD/dist/plumadrift-$version-windows-x64.zip
+
+echo "== the Linux game, whose menu the Windows one must match"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMADRIFT_WERROR=ON >/dev/null
+cmake --build build -j "$jobs" --target plumadrift xprobe
+
+echo "== the game from its zip, under wine"
+# The prefix and its wine server stay those of the in-process tests: warm, every start is
+# quick. Each test stops wine itself; the timeout is for a run that hangs all the same.
+top=$PWD
+(
+  cd tests/program
+  PLUMADRIFT_WINDOWS_ZIP=$zip PLUMADRIFT_SOURCE_DIR=$top \
+    PLUMADRIFT_EXE=$top/build/plumadrift PLUMADRIFT_XPROBE=$top/build/tests/program/xprobe \
+    PLUMADRIFT_WINE=$(command -v wine64 || echo /usr/lib/wine/wine64) \
+    PLUMADRIFT_OBJDUMP=x86_64-w64-mingw32-objdump \
+    PLUMADRIFT_WINDOWS_REBUILD=$top/build-windows-release-again \
+    PLUMADRIFT_SCREENSHOTS=$top/build-windows/screenshots PYTHONDONTWRITEBYTECODE=1 \
+    timeout --kill-after=30 1800 /usr/bin/python3 -m unittest -v windows_test
+)
