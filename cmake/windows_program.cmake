@@ -27,3 +27,7 @@ set_property(SOURCE src/platform/windows/plumadrift.rc APPEND PROPERTY OBJECT_DE
              ${resources}/plumadrift_version.h ${resources}/plumadrift.manifest
              ${CMAKE_SOURCE_DIR}/packaging/icons/plumadrift.ico)
 target_link_libraries(plumadrift PRIVATE plumadrift_resources)
+
+# No time of the link in the PE header: the same commit and libraries give the same .exe,
+# whichever folder it is built in and whenever.
+target_link_options(plumadrift PRIVATE -Wl,--no-insert-timestamp)

@@ -5,6 +5,8 @@
 # the libraries scripts/build-windows-libs.sh builds from Debian's own sources (kept in
 # $PLUMADRIFT_CI_CACHE/windows), in build-windows-release/. The same commit and the same
 # libraries give the same bytes: every member carries the commit's time, in one order.
+# PLUMADRIFT_WINDOWS_BUILD names another build folder, PLUMADRIFT_WINDOWS_DIST another folder
+# for the zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
@@ -22,7 +24,10 @@ name=plumadrift-$version-windows-x64
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stage=$work/$name
-cmake --install "$build" --prefix "$stage" --strip >/dev/null
+epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
+# strip writes the time it runs into the PE header of the .exe, unless SOURCE_DATE_EPOCH
+# gives it one: the commit's.
+SOURCE_DATE_EPOCH=$epoch cmake --install "$build" --prefix "$stage" --strip >/dev/null
 
 # The player's notes with Windows' line ends; the licences of the game, its face and every
 # library built into the DLLs.
@@ -35,11 +40,12 @@ for folder in "$cache/prefix/share/licenses"/*/; do
   # GoogleTest is built for the tests alone and ships nowhere.
   [[ "$library" != googletest ]] || continue
   for text in "$folder"*; do
-    sed 's/$/\r/' "$text" >"$stage/licenses/$library-$(basename "$text" .txt).txt"
+    base=$(basename "$text")
+    sed 's/$/\r/' "$text" >"$stage/licenses/$library-${base%.*}.txt"
   done
 done
 
-mkdir -p dist
-epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
+dist=${PLUMADRIFT_WINDOWS_DIST:-dist}
+mkdir -p "$dist"
 /usr/bin/python3 packaging/windows/make_zip.py "$stage" "$cache/prefix/bin" \
-  x86_64-w64-mingw32-objdump "$epoch" "dist/$name.zip"
+  x86_64-w64-mingw32-objdump "$epoch" "$dist/$name.zip"

@@ -1,0 +1,289 @@
+"""The Windows game as a player gets it: the zip that scripts/package-windows.sh makes,
+unpacked and run under wine in a private X server. It starts from a folder whose path has a
+space, whatever folder it is started from, and shows the same menu as the Linux build; a
+round starts, pauses and ends on a close request; a start-up failure ends it on its own with
+its line on stderr and no window or dialog left behind. The zip holds what the game needs and
+nothing else, and packing the same commit again gives the same bytes.
+
+scripts/test-windows.sh runs the module with the wine prefix it made (WINEPREFIX, its wine
+server kept running between the runs) and PLUMADRIFT_WINDOWS_ZIP (the zip),
+PLUMADRIFT_EXE and PLUMADRIFT_XPROBE (the Linux build's game and helper),
+PLUMADRIFT_SOURCE_DIR (the checkout), PLUMADRIFT_WINE (wine's 64-bit loader),
+PLUMADRIFT_OBJDUMP (the cross objdump) and PLUMADRIFT_WINDOWS_REBUILD (a second build folder
+for the reproducibility check).
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+import harness
+import play_test
+import screens_test
+from displays_test import SAME_COLOURS
+from harness import dark_fraction, mean_luminance
+
+ZIP = os.environ.get("PLUMADRIFT_WINDOWS_ZIP", "")
+WINE = os.environ.get("PLUMADRIFT_WINE", "/usr/lib/wine/wine64")
+OBJDUMP = os.environ.get("PLUMADRIFT_OBJDUMP", "x86_64-w64-mingw32-objdump")
+REBUILD = os.environ.get("PLUMADRIFT_WINDOWS_REBUILD", "")
+# Every run of wine ends by then, whatever it waits for; a test waits less than that.
+WINE_TIMEOUT = 120
+
+NO_AUDIO_LINE = re.compile(
+    r'plumadrift: cannot play .*soundtrack\.mp3 \(no audio output\): .*; '
+    r'to play without sound: set "SDL_AUDIODRIVER=dummy" && plumadrift')
+# The game names an asset as it opens it: assets/ and the file's folder joined by Windows'
+# separator or by the slash, which Windows takes as well.
+MISSING_GAS_LINE = re.compile(r"plumadrift: cannot load assets[/\\]gas[/\\]gas3\.png: .+")
+
+
+def unpack(into):
+    """The zip unpacked in the folder `into`; returns the game's folder in it."""
+    with zipfile.ZipFile(ZIP) as archive:
+        archive.extractall(into)
+    return os.path.join(into, os.path.splitext(os.path.basename(ZIP))[0])
+
+
+class WineGame(harness.Game):
+    """One run of plumadrift.exe under wine, stopped by `timeout` if it outlives
+    WINE_TIMEOUT. Stopping it early sends the timeout a TERM, which it passes on to wine,
+    and a KILL 10 s later."""
+
+    def __init__(self, xserver, cwd, exe, env=None):
+        super().__init__(xserver, cwd, exe="timeout",
+                         args=("--kill-after=10", str(WINE_TIMEOUT), WINE, exe), env=env)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(20)
+            except subprocess.TimeoutExpired:
+                pass
+        super().stop()
+
+
+class WindowsGame(unittest.TestCase):
+    """One X server, and the zip unpacked once under "Program Files Test", for the class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.x = harness.XServer()
+        cls.temp = tempfile.mkdtemp(prefix="plumadrift-windows-")
+        cls.folder = unpack(os.path.join(cls.temp, "Program Files Test"))
+        cls.exe = os.path.join(cls.folder, "plumadrift.exe")
+        # Started from elsewhere: the game finds its assets beside the .exe.
+        cls.elsewhere = os.path.join(cls.temp, "elsewhere")
+        os.mkdir(cls.elsewhere)
+        cls.linux_menu = None
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.x.close()
+        shutil.rmtree(cls.temp)
+
+    def start(self, exe=None, env=None):
+        game = WineGame(self.x, self.elsewhere, exe or self.exe, env=env)
+        self.addCleanup(game.stop)
+        return game
+
+    def reference_menu(self):
+        """The menu as the Linux build shows it in the same kind of X server, from the
+        same assets and face."""
+        if WindowsGame.linux_menu is None:
+            game = harness.Game(self.x, self.folder)
+            try:
+                game.wait_window()
+                WindowsGame.linux_menu = game.wait_screen(screens_test.menu_showing,
+                                                          "the Linux build's menu")
+                game.request_close()
+                self.assertEqual(game.wait_exit(), 0, game.stderr())
+            finally:
+                game.stop()
+        return WindowsGame.linux_menu
+
+    def wait_shows(self, game, condition, what):
+        """Waits until the game's picture, at the game's size, shows what condition looks
+        for; returns that picture."""
+        return harness.game_picture(
+            game.wait_screen(lambda i: condition(harness.game_picture(i)), what))
+
+    def wait_game_menu(self, game):
+        game.wait_window()
+        return self.wait_shows(game, screens_test.menu_showing, "the main menu under wine")
+
+    def test_the_menu_matches_the_linux_builds(self):
+        reference = self.reference_menu()
+        before = len(self.x.settle_maps())
+        game = self.start()
+        shot = self.wait_game_menu(game)
+        harness.save_screenshot(shot, "windows-menu")
+        captions = [name for _, _, name in self.x.settle_maps()[before:]]
+        self.assertIn(harness.CAPTION, captions)
+        # The screen has room for the game's own size.
+        self.assertEqual(game.geometry()[2:], (harness.WIDTH, harness.HEIGHT))
+        self.assertLess(harness.picture_difference(shot, reference), SAME_COLOURS)
+        game.request_close()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    def test_a_round_its_pause_and_a_close_request(self):
+        game = self.start()
+        self.wait_game_menu(game)
+        game.key("1")
+        played = self.wait_shows(game, screens_test.round_showing, "the first round")
+        harness.save_screenshot(played, "windows-round")
+        # Escape lays the white veil over the sky with its line.
+        sky = mean_luminance(harness.game_picture(game.shot()), play_test.SKY_PATCH)
+        game.key("Escape")
+        veiled = self.wait_shows(
+            game, lambda i: mean_luminance(i, play_test.SKY_PATCH) > sky + 12
+            and dark_fraction(i, play_test.PAUSE_TEXT) > 0.05, "the pause veil")
+        harness.save_screenshot(veiled, "windows-pause")
+        game.request_close()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    def run_failing(self, env=None, exe=None):
+        """Runs the game to its own end; returns (its status, its stderr). It must end well
+        before the timeout would stop it, with no window of its own left mapped: a message
+        box or a crash dialog would wait for a click for ever."""
+        before = len(self.x.settle_maps())
+        game = self.start(exe=exe, env=env)
+        try:
+            status = game.wait_exit(WINE_TIMEOUT - 30)
+        finally:
+            game.stop()
+        self.assertEqual(self.x.settle_maps()[before:], [], "a window showed")
+        return status, game.stderr()
+
+    def test_no_audio_output(self):
+        # Without a sound device, WASAPI finds no endpoint. Wine's ALSA driver may say so
+        # first; the game's line is the last.
+        status, stderr = self.run_failing(env={"SDL_AUDIODRIVER": None})
+        self.assertNotEqual(status, 0, stderr)
+        self.assertNotIn(status, (124, 137), "stopped by the timeout")
+        lines = stderr.splitlines()
+        self.assertTrue(lines and NO_AUDIO_LINE.fullmatch(lines[-1]), stderr)
+
+    def test_a_missing_asset(self):
+        copy = os.path.join(self.temp, "missing gas")
+        shutil.copytree(self.folder, copy)
+        self.addCleanup(shutil.rmtree, copy)
+        os.remove(os.path.join(copy, "assets", "gas", "gas3.png"))
+        status, stderr = self.run_failing(exe=os.path.join(copy, "plumadrift.exe"))
+        self.assertEqual(status, 1, stderr)
+        lines = stderr.splitlines()
+        self.assertTrue(lines and MISSING_GAS_LINE.fullmatch(lines[-1]), stderr)
+
+
+def imported_dlls(path):
+    """The DLLs a Windows program or DLL imports, lower-cased."""
+    out = subprocess.run([OBJDUMP, "-p", path], check=True, capture_output=True,
+                         text=True).stdout
+    return {name.lower() for name in re.findall(r"DLL Name:\s*(\S+)", out)}
+
+
+def library_of(dll):
+    """The library a DLL is built from, as its licences are named: SDL2_ttf.dll is SDL2_ttf,
+    libpixman-1-0.dll is pixman."""
+    stem = os.path.splitext(dll)[0]
+    return re.sub(r"-[\d-]+$", "", re.sub(r"^lib", "", stem))
+
+
+class TheZip(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.mkdtemp(prefix="plumadrift-zip-")
+        cls.folder = unpack(cls.temp)
+        with zipfile.ZipFile(ZIP) as archive:
+            cls.names = archive.namelist()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.temp)
+
+    def shipped(self, pattern):
+        return sorted(name for name in os.listdir(self.folder) if re.fullmatch(pattern, name,
+                                                                               re.I))
+
+    def test_one_folder_with_the_game_its_assets_face_and_notes(self):
+        top = os.path.splitext(os.path.basename(ZIP))[0]
+        self.assertEqual([n for n in self.names if not n.startswith(top + "/")], [])
+        for name in ("plumadrift.exe", "freesansbold.ttf", "README.txt"):
+            self.assertTrue(os.path.isfile(os.path.join(self.folder, name)), name)
+        # Every asset of the checkout, byte for byte, and no other.
+        source = os.path.join(harness.SOURCE_DIR, "assets")
+        expected = sorted(os.path.relpath(os.path.join(d, f), source)
+                          for d, _, files in os.walk(source) for f in files)
+        unpacked = os.path.join(self.folder, "assets")
+        found = sorted(os.path.relpath(os.path.join(d, f), unpacked)
+                       for d, _, files in os.walk(unpacked) for f in files)
+        self.assertEqual(found, expected)
+        for name in expected:
+            with open(os.path.join(source, name), "rb") as a, \
+                    open(os.path.join(unpacked, name), "rb") as b:
+                self.assertEqual(a.read(), b.read(), name)
+        # Notepad's line ends.
+        with open(os.path.join(self.folder, "README.txt"), "rb") as readme:
+            text = readme.read()
+        self.assertEqual(text.count(b"\n"), text.count(b"\r\n"))
+
+    def test_the_dlls_the_game_loads_and_no_others(self):
+        dlls = {name.lower(): name for name in self.shipped(r".+\.dll")}
+        self.assertIn("sdl2.dll", dlls)
+        system32 = os.path.join(os.environ["WINEPREFIX"], "drive_c", "windows", "system32")
+        system = {name.lower() for name in os.listdir(system32)}
+        # Every DLL the game loads, through one another, from its folder or Windows' own.
+        loaded, todo = set(), [os.path.join(self.folder, "plumadrift.exe")]
+        while todo:
+            for dll in imported_dlls(todo.pop()):
+                if dll in dlls:
+                    if dll not in loaded:
+                        loaded.add(dll)
+                        todo.append(os.path.join(self.folder, dlls[dll]))
+                else:
+                    self.assertIn(dll, system, f"{dll} is neither shipped nor Windows' own")
+        self.assertEqual(sorted(dlls), sorted(loaded), "DLLs shipped that nothing loads")
+        # Windows' own DLLs are not shipped.
+        self.assertEqual([d for d in dlls if d in system], [])
+
+    def test_a_licence_for_everything_shipped(self):
+        licences = self.shipped(r"licenses")
+        self.assertEqual(licences, ["licenses"])
+        texts = os.listdir(os.path.join(self.folder, "licenses"))
+        libraries = {library_of(dll) for dll in self.shipped(r".+\.dll")}
+        # The game's own, its face's and each library's; none of a library it does not ship.
+        owners = libraries | {"plumadrift", "freefont"}
+        for owner in sorted(owners):
+            with self.subTest(owner=owner):
+                self.assertTrue(any(t.startswith(owner + "-") for t in texts), texts)
+        for text in texts:
+            with self.subTest(text=text):
+                self.assertIn(text.split("-")[0], owners)
+                self.assertGreater(os.path.getsize(os.path.join(self.folder, "licenses",
+                                                                text)), 100)
+
+    @unittest.skipUnless(REBUILD, "PLUMADRIFT_WINDOWS_REBUILD names no second build folder")
+    def test_packing_again_in_another_build_folder_gives_the_same_bytes(self):
+        out = os.path.join(self.temp, "again")
+        script = os.path.join(harness.SOURCE_DIR, "scripts", "package-windows.sh")
+        subprocess.run([script], env=dict(os.environ, PLUMADRIFT_WINDOWS_BUILD=REBUILD,
+                                          PLUMADRIFT_WINDOWS_DIST=out),
+                       check=True, stdout=subprocess.DEVNULL, timeout=1800)
+        again = os.path.join(out, os.path.basename(ZIP))
+        with zipfile.ZipFile(ZIP) as first, zipfile.ZipFile(again) as second:
+            self.assertEqual(first.namelist(), second.namelist())
+            differing = [info.filename for info in first.infolist()
+                         if first.read(info) != second.read(info.filename)]
+        self.assertEqual(differing, [], "members that differ between the two builds")
+        with open(ZIP, "rb") as a, open(again, "rb") as b:
+            self.assertEqual(a.read(), b.read(), "the zips differ, their members do not")
+
+
+if __name__ == "__main__":
+    unittest.main()
