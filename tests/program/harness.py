@@ -489,8 +489,22 @@ class WaylandGame(Game):
         window, `width` wide: the right-most button of the bar just above the window's top
         edge."""
         x, y = self.origin[0] + width - 14, self.origin[1] - 12
-        self._xdotool("mousemove", str(x), str(y))
-        self._xdotool("click", "1")
+        # weston follows the X pointer only once the pointer has entered its output window,
+        # and the pointer of a new Xvfb already lies inside that window when it maps: no
+        # entry is ever seen, and pointer moves inside go unnoticed. So the pointer first
+        # leaves the output, below it, then comes onto the button and rests a moment before
+        # the click, which is given again while the game still runs, as a player would.
+        for _ in range(3):
+            self._xdotool("mousemove", str(x), str(self.weston.size[1] + 10))
+            time.sleep(0.1)
+            self._xdotool("mousemove", str(x), str(y))
+            time.sleep(0.2)
+            self._xdotool("click", "1")
+            try:
+                self.process.wait(2)
+                return
+            except subprocess.TimeoutExpired:
+                pass
 
 
 def picture_place(width, height):
