@@ -20,7 +20,7 @@ source scripts/cache.sh
 scripts/setup.sh windows
 
 # Bump when the way the libraries are built changes, so that a kept prefix is rebuilt.
-recipe=1
+recipe=2
 # Debian 12's versions, whichever Debian the machine runs.
 suite=bookworm
 packages=(freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf pixman googletest)
@@ -167,7 +167,9 @@ logged() {
 }
 
 # The libraries link libgcc statically, so that no compiler runtime DLL has to be shipped;
-# pixman links all of it statically, as its thread-local variables bring in winpthread.
+# pixman links all of it statically, as its thread-local variables bring in winpthread. No
+# DLL carries the time it was linked, so that libraries built anew from the same sources are
+# the same bytes, and so is the zip that ships them.
 cat >"$work/toolchain.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -179,7 +181,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
 EOF
 cat >"$work/meson-cross.ini" <<EOF
@@ -192,7 +194,7 @@ windres = '$host-windres'
 pkgconfig = 'pkg-config'
 
 [built-in options]
-c_link_args = ['-static-libgcc', '-static']
+c_link_args = ['-static-libgcc', '-static', '-Wl,--no-insert-timestamp']
 
 [host_machine]
 system = 'windows'
