@@ -2,15 +2,18 @@
 // whole picture shows: at every size and format, with motion across the tiles' borders and
 // at the picture's edges, and when everything changes.
 #include "platform/changes.h"
+#include "platform/draw.h"
 #include "platform/geometry.h"
 #include "platform/scaling.h"
 #include "platform/window.h"
+#include "shell/assets.h"
 #include "shell/settings.h"
 
 #include <SDL2/SDL.h>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,51 @@ TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
             SDL_Surface* whole = black_surface(shown->w, shown->h, shown->format->format);
             ASSERT_NE(whole, nullptr) << SDL_GetError();
             ASSERT_TRUE(scale_picture(screen, whole, place)) << SDL_GetError();
+            EXPECT_EQ(pixels_differing(shown, whole), 0)
+                << size.x << "x" << size.y << ", frame " << frame;
+            SDL_FreeSurface(whole);
+        }
+        close_window();
+    }
+    window = game_window;
+    screen = game_screen;
+}
+
+// Frames drawn as the screens draw them, the sky and then images over it, so that only the
+// tiles the drawing noted are compared: the balloon across tile borders, moved, then partly
+// off every edge of the picture, then gone, then the veil over everything, then the sky
+// alone twice. After every frame the window holds what a whole present shows.
+TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
+    SDL_Window* game_window = window;
+    SDL_Surface* game_screen = screen;
+    const int bw = balloon_image->w, bh = balloon_image->h;
+    const std::vector<std::vector<SDL_Point>> frames = {
+        {{3 * CHANGE_TILE_W - 5, 2 * CHANGE_TILE_H - 3}},
+        {{3 * CHANGE_TILE_W - 2, 2 * CHANGE_TILE_H + 1}},
+        {{-bw / 2, -bh / 2}, {WIDTH - bw / 2, HEIGHT - bh / 2}, {WIDTH - 3, 300}, {500, -bh + 2}},
+        {},
+        {{-1, -1}},
+        {},
+        {},
+    };
+    for (SDL_Point size : {SDL_Point{WIDTH, HEIGHT}, SDL_Point{3840, 2160}}) {
+        window = SDL_CreateWindow("drawn", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        for (size_t frame = 0; frame < frames.size(); ++frame) {
+            draw_background(sky_image);
+            for (SDL_Point at : frames[frame]) {
+                if (at.x == -1 && at.y == -1) {
+                    draw_image(veil_image, 0, 0);
+                } else {
+                    draw_image(balloon_image, at.x, at.y);
+                }
+            }
+            present_frame();
+            SDL_Surface* shown = SDL_GetWindowSurface(window);
+            SDL_Surface* whole = black_surface(shown->w, shown->h, shown->format->format);
+            ASSERT_NE(whole, nullptr) << SDL_GetError();
+            ASSERT_TRUE(scale_picture(screen, whole, picture_place(size.x, size.y)));
             EXPECT_EQ(pixels_differing(shown, whole), 0)
                 << size.x << "x" << size.y << ", frame " << frame;
             SDL_FreeSurface(whole);

@@ -5,35 +5,66 @@
 #include <cstring>
 #include <vector>
 
-// Which tiles of a picture have changed, row of tiles after row of tiles.
-struct TileGrid {
-    int columns;
-    int rows;
-    std::vector<Uint8> changed;
-};
-
 static const Uint8* row_of(PixelRows picture, int y) {
     return picture.pixels + size_t(y) * size_t(picture.pitch);
 }
 
-// Marks the changed tiles of one row of tiles. Most rows of a frame are sky as before, so a
-// row is compared whole first, and tile by tile only when it differs; a tile already marked
-// is not compared again.
-static void mark_tile_row(PixelRows now, PixelRows before, int width, int height, int tile_row,
-                          TileGrid& grid) {
-    Uint8* marks = grid.changed.data() + size_t(tile_row) * size_t(grid.columns);
-    int last = std::min(height, (tile_row + 1) * CHANGE_TILE_H);
-    for (int y = tile_row * CHANGE_TILE_H; y < last; ++y) {
-        const Uint8* a = row_of(now, y);
-        const Uint8* b = row_of(before, y);
-        if (std::memcmp(a, b, size_t(width) * 4) == 0) {
-            continue;
+void start_marks(TileMarks& marks, int width, int height) {
+    marks.width = std::max(0, width);
+    marks.height = std::max(0, height);
+    marks.columns = (marks.width + CHANGE_TILE_W - 1) / CHANGE_TILE_W;
+    marks.rows = (marks.height + CHANGE_TILE_H - 1) / CHANGE_TILE_H;
+    marks.changed.assign(size_t(marks.columns) * size_t(marks.rows), 0);
+}
+
+// Most rows of a frame are sky as before, so a row is compared whole first, and tile by tile
+// only when it differs; a tile already marked is not compared again.
+void mark_row(TileMarks& marks, int y, const Uint8* now, const Uint8* before) {
+    if (std::memcmp(now, before, size_t(marks.width) * 4) == 0) {
+        return;
+    }
+    Uint8* row_marks = marks.changed.data() + size_t(y / CHANGE_TILE_H) * size_t(marks.columns);
+    for (int column = 0; column < marks.columns; ++column) {
+        int x = column * CHANGE_TILE_W;
+        size_t bytes = size_t(std::min(CHANGE_TILE_W, marks.width - x)) * 4;
+        if (row_marks[column] == 0 && std::memcmp(now + x * 4, before + x * 4, bytes) != 0) {
+            row_marks[column] = 1;
         }
-        for (int column = 0; column < grid.columns; ++column) {
-            int x = column * CHANGE_TILE_W;
-            size_t bytes = size_t(std::min(CHANGE_TILE_W, width - x)) * 4;
-            if (marks[column] == 0 && std::memcmp(a + x * 4, b + x * 4, bytes) != 0) {
-                marks[column] = 1;
+    }
+}
+
+void mark_area(TileMarks& marks, SDL_Rect area) {
+    SDL_Rect picture = {0, 0, marks.width, marks.height};
+    if (!SDL_IntersectRect(&area, &picture, &area)) {
+        return;
+    }
+    for (int row = area.y / CHANGE_TILE_H; row <= (area.y + area.h - 1) / CHANGE_TILE_H; ++row) {
+        Uint8* row_marks = marks.changed.data() + size_t(row) * size_t(marks.columns);
+        std::fill(row_marks + area.x / CHANGE_TILE_W,
+                  row_marks + (area.x + area.w - 1) / CHANGE_TILE_W + 1, Uint8(1));
+    }
+}
+
+// Whether any pixel of one tile differs between the two pictures.
+static bool tile_differs(const TileMarks& marks, int column, int row, PixelRows now,
+                         PixelRows before) {
+    int x = column * CHANGE_TILE_W;
+    size_t bytes = size_t(std::min(CHANGE_TILE_W, marks.width - x)) * 4;
+    int last = std::min(marks.height, (row + 1) * CHANGE_TILE_H);
+    for (int y = row * CHANGE_TILE_H; y < last; ++y) {
+        if (std::memcmp(row_of(now, y) + x * 4, row_of(before, y) + x * 4, bytes) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void confirm_marks(TileMarks& marks, PixelRows now, PixelRows before) {
+    for (int row = 0; row < marks.rows; ++row) {
+        for (int column = 0; column < marks.columns; ++column) {
+            Uint8& mark = marks.changed[size_t(row) * size_t(marks.columns) + size_t(column)];
+            if (mark != 0 && !tile_differs(marks, column, row, now, before)) {
+                mark = 0;
             }
         }
     }
@@ -41,7 +72,7 @@ static void mark_tile_row(PixelRows now, PixelRows before, int width, int height
 
 // The bounding boxes, in tiles, of the groups of changed tiles that touch one another, sides
 // or corners. Each tile found is cleared, so that it is taken once.
-static std::vector<SDL_Rect> tile_groups(TileGrid& grid) {
+static std::vector<SDL_Rect> tile_groups(TileMarks& grid) {
     std::vector<SDL_Rect> groups;
     std::vector<int> pending;
     for (int start = 0; start < grid.columns * grid.rows; ++start) {
@@ -111,28 +142,27 @@ static void merge_groups(std::vector<SDL_Rect>& groups) {
     }
 }
 
-Changes find_changes(PixelRows now, PixelRows before, int width, int height) {
+Changes marked_changes(TileMarks& marks) {
     Changes changes = {};
-    if (width <= 0 || height <= 0) {
-        return changes;
-    }
-    TileGrid grid = {(width + CHANGE_TILE_W - 1) / CHANGE_TILE_W,
-                     (height + CHANGE_TILE_H - 1) / CHANGE_TILE_H,
-                     {}};
-    grid.changed.assign(size_t(grid.columns) * size_t(grid.rows), 0);
-    for (int tile_row = 0; tile_row < grid.rows; ++tile_row) {
-        mark_tile_row(now, before, width, height, tile_row, grid);
-    }
-    std::vector<SDL_Rect> groups = tile_groups(grid);
+    std::vector<SDL_Rect> groups = tile_groups(marks);
     merge_groups(groups);
     for (const SDL_Rect& g : groups) {
         SDL_Rect pixels = {g.x * CHANGE_TILE_W, g.y * CHANGE_TILE_H, g.w * CHANGE_TILE_W,
                            g.h * CHANGE_TILE_H};
-        pixels.w = std::min(pixels.w, width - pixels.x);
-        pixels.h = std::min(pixels.h, height - pixels.y);
+        pixels.w = std::min(pixels.w, marks.width - pixels.x);
+        pixels.h = std::min(pixels.h, marks.height - pixels.y);
         changes.areas[changes.count++] = pixels;
     }
     return changes;
+}
+
+Changes find_changes(PixelRows now, PixelRows before, int width, int height) {
+    TileMarks marks;
+    start_marks(marks, width, height);
+    for (int y = 0; y < marks.height; ++y) {
+        mark_row(marks, y, row_of(now, y), row_of(before, y));
+    }
+    return marked_changes(marks);
 }
 
 void copy_changes(PixelRows from, PixelRows into, const Changes& changes) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <vector>
 
 // The picture is compared in tiles of this many pixels across and rows down; a tile in which
 // any pixel differs counts as changed whole.
@@ -24,6 +25,27 @@ struct Changes {
     SDL_Rect areas[MOST_CHANGES];
 };
 
+// Which tiles of a `width` x `height` picture are marked as changed, row of tiles after row
+// of tiles.
+struct TileMarks {
+    int width;
+    int height;
+    int columns;
+    int rows;
+    std::vector<Uint8> changed;
+};
+
+// Clears the marks for a picture of the given size.
+void start_marks(TileMarks& marks, int width, int height);
+// Marks the tiles in which row `y` of `now` differs from the same row of `before`.
+void mark_row(TileMarks& marks, int y, const Uint8* now, const Uint8* before);
+// Marks every tile that `area` touches, clipped to the picture.
+void mark_area(TileMarks& marks, SDL_Rect area);
+// Clears the marks of tiles in which `now` and `before` turn out the same.
+void confirm_marks(TileMarks& marks, PixelRows now, PixelRows before);
+// The marked tiles, neighbouring ones taken together, merged into at most MOST_CHANGES
+// rectangles; the marks are cleared.
+Changes marked_changes(TileMarks& marks);
 // The areas of `now` that differ from `before`, both `width` x `height`: the changed tiles,
 // neighbouring ones taken together, merged into at most MOST_CHANGES rectangles.
 Changes find_changes(PixelRows now, PixelRows before, int width, int height);

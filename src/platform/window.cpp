@@ -3,6 +3,7 @@
 
 #include "platform/changes.h"
 #include "platform/display.h"
+#include "platform/drawn_areas.h"
 #include "platform/geometry.h"
 #include "platform/scaling.h"
 #include "platform/system.h"
@@ -178,10 +179,20 @@ static bool show_whole_picture() {
     return update_window_parts(window, &picture, 1);
 }
 
+// The tiles that may have changed, as the drawing noted them; kept from frame to frame.
+static TileMarks drawn_marks = {};
+
 // Scales and sends only the areas in which the frame differs from the one kept: the sky that
-// stays as it was is neither scaled nor sent again.
-static bool show_changes() {
-    Changes changes = find_changes(rows_of(screen), rows_of(kept_frame), WIDTH, HEIGHT);
+// stays as it was is neither scaled nor sent again. Where the drawing noted what it drew,
+// only those tiles are compared; otherwise the whole picture is.
+static bool show_changes(bool noted) {
+    Changes changes = {};
+    if (noted && drawn_marks.width == WIDTH && drawn_marks.height == HEIGHT) {
+        confirm_marks(drawn_marks, rows_of(screen), rows_of(kept_frame));
+        changes = marked_changes(drawn_marks);
+    } else {
+        changes = find_changes(rows_of(screen), rows_of(kept_frame), WIDTH, HEIGHT);
+    }
     copy_changes(rows_of(screen), rows_of(kept_frame), changes);
     SDL_Rect sent[MOST_CHANGES];
     for (int i = 0; i < changes.count; ++i) {
@@ -196,17 +207,18 @@ static bool show_changes() {
     return update_window_parts(window, sent, changes.count);
 }
 
-static bool show_on_window() {
+static bool show_on_window(bool noted) {
     if (!window_shown || whole_window_wanted() || !kept_trusted || present_whole_frames) {
         return show_whole_picture();
     }
-    return show_changes();
+    return show_changes(noted);
 }
 
 // The window's size may have changed since the last frame: the desktop made it fullscreen,
 // tiled or resized it. Then the window's surface is taken anew before the frame is shown,
 // and if SDL still finds it out of date, once more.
 void present_frame() {
+    bool noted = take_drawn_areas(drawn_marks);
     int w = 0;
     int h = 0;
     SDL_GetWindowSizeInPixels(window, &w, &h);
@@ -215,7 +227,7 @@ void present_frame() {
             return;
         }
     }
-    if (!show_on_window() && fit_screen()) {
-        show_on_window();
+    if (!show_on_window(noted) && fit_screen()) {
+        show_on_window(false);
     }
 }
