@@ -296,9 +296,19 @@ CHANGE_ROUNDS = (1, 5, 10)
 CHANGE_SECONDS = 5.0
 
 
+def frame_split(lines):
+    """The main thread's mean CPU time per frame of the frame work and of presenting, in us,
+    from the paced loop's own line."""
+    for line in lines:
+        if "frame work" in line:
+            parts = line.replace(",", "").split()
+            return float(parts[parts.index("work") + 1]), float(parts[parts.index("present") + 1])
+    return float("nan"), float("nan")
+
+
 def run_changes_one(x, round_number, whole, fullscreen):
     """Paced play of a round in-process, presenting whole frames or only the changed areas;
-    returns (game share, X share)."""
+    returns (game share, X share, frame work us, present us)."""
     frames = int((CHANGE_SECONDS + 4) * FPS)
     args = [STATES, "play", str(round_number), str(frames)]
     args += (["whole"] if whole else []) + (["fullscreen"] if fullscreen else [])
@@ -307,9 +317,9 @@ def run_changes_one(x, round_number, whole, fullscreen):
     try:
         assert process.stdout.readline().strip() == "ready"
         time.sleep(1)
-        return measure(process.pid, x.process.pid, CHANGE_SECONDS)
+        share = measure(process.pid, x.process.pid, CHANGE_SECONDS)
+        return (*share, *frame_split(process.stdout.read().splitlines()))
     finally:
-        process.stdout.read()
         process.wait()
 
 
@@ -334,14 +344,18 @@ def main_changes():
     print()
     print("share of one core while a round plays at 60 frames a second, in-process, "
           "before (every frame whole) and after (changed areas)")
+    print("with the main thread's CPU time per frame (mean, us) in drawing the frame and in "
+          "presenting it, before and after")
     print(f"{'size':<34} {'round':>5}   {'game before':>11} {'after':>7}   "
-          f"{'X before':>8} {'after':>7}   {'game after to plain round 1':>27}")
+          f"{'X before':>8} {'after':>7}   {'to plain round 1':>16}   "
+          f"{'draw before':>11} {'after':>6} {'present before':>14} {'after':>6}")
     for name, _, _ in CHANGE_SIZES:
         for round_number in CHANGE_ROUNDS:
-            game_b, x_b = results[(name, round_number, True)]
-            game_a, x_a = results[(name, round_number, False)]
+            game_b, x_b, draw_b, present_b = results[(name, round_number, True)]
+            game_a, x_a, draw_a, present_a = results[(name, round_number, False)]
             print(f"{name:<34} {round_number:>5}   {game_b * 100:10.2f}% {game_a * 100:6.2f}%   "
-                  f"{x_b * 100:7.2f}% {x_a * 100:6.2f}%   {game_a / base[0]:26.2f}x")
+                  f"{x_b * 100:7.2f}% {x_a * 100:6.2f}%   {game_a / base[0]:15.2f}x   "
+                  f"{draw_b:11.0f} {draw_a:6.0f} {present_b:14.0f} {present_a:6.0f}")
     print(f"before, against the plain window's whole-frame round 1: "
           + ", ".join(f"{name} {results[(name, 1, True)][0] / base_whole[0]:.2f}x"
                       for name, _, _ in CHANGE_SIZES[1:]))
