@@ -1,7 +1,8 @@
 // The window, its drawing surface `screen`, and presenting a frame.
 //
 // Every screen draws on `screen` in the game's own WIDTH x HEIGHT coordinates, always in one
-// 32-bit format with 8 bits to a colour. When the window has that size and such a format,
+// 32-bit format with 8 bits to a colour, and only through draw.h, which notes where a frame
+// can differ from the one before (drawn_areas.h). When the window has that size and such a format,
 // `screen` is the window's own surface. Otherwise (a display too small or large for the
 // game, fullscreen, a window manager's resize, a 16-bit or 30-bit screen), `screen` is a
 // surface of the game's own, and presenting scales and converts it into the largest 4:3
