@@ -204,6 +204,12 @@ static bool show_changes(bool noted) {
         }
         sent[i] = part_in_place(part, {WIDTH, HEIGHT}, picture);
     }
+    if (changes.count == 0) {
+        // Nothing changed, yet the display is still given a present, of one pixel: a Wayland
+        // window shows the title bar it draws for itself only with its next present.
+        sent[0] = {picture.x, picture.y, 1, 1};
+        return update_window_parts(window, sent, 1);
+    }
     return update_window_parts(window, sent, changes.count);
 }
 
