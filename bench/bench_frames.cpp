@@ -116,6 +116,36 @@ static void scaled_present(benchmark::State& state, SDL_Point size) {
     screen = game_screen;
 }
 
+// One frame of play drawn and presented in a window of the given size, the frames taking
+// turns between a round and the same round one frame on, so that each present finds the
+// motion of one frame: only the changed areas presented, or with `whole` every frame whole.
+static void changed_present(benchmark::State& state, SDL_Point size, int round_number, bool whole) {
+    SDL_Window* game_window = window;
+    SDL_Surface* game_screen = screen;
+    window = SDL_CreateWindow("changes", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+    Round frames[2] = {round_at(round_number, true), round_at(round_number, true)};
+    Rng rng(1);
+    advance_round(frames[1], {false, true}, rng);
+    RECORD_NUMBER = 49;
+    present_whole_frames = whole;
+    if (window == nullptr || !set_up_screen()) {
+        state.SkipWithError(SDL_GetError());
+    } else {
+        int turn = 0;
+        for (auto _ : state) {
+            draw_background(sky_image);
+            draw_hud(round_number);
+            draw_world(frames[turn]);
+            present_frame();
+            turn = 1 - turn;
+        }
+    }
+    present_whole_frames = false;
+    close_window();
+    window = game_window;
+    screen = game_screen;
+}
+
 // The same scaling done by SDL's linear stretch, which draws the same pixels, for comparison
 // with what present_frame does.
 static void sdl_stretch(benchmark::State& state, SDL_Point size) {
@@ -241,6 +271,18 @@ int main(int argc, char** argv) {
                                        SDL_Point{2560, 1920}));
     in_us(benchmark::RegisterBenchmark("scaled_present_3840x2160", scaled_present,
                                        SDL_Point{3840, 2160}));
+    for (SDL_Point size :
+         {SDL_Point{WIDTH, HEIGHT}, SDL_Point{2 * WIDTH, 2 * HEIGHT}, SDL_Point{3840, 2160}}) {
+        for (int round_number : {1, 5, 10}) {
+            for (bool whole : {true, false}) {
+                std::string name = std::string(whole ? "whole" : "changed") + "_present_" +
+                                   std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                   "_round_" + std::to_string(round_number);
+                in_us(benchmark::RegisterBenchmark(name.c_str(), changed_present, size,
+                                                   round_number, whole));
+            }
+        }
+    }
     in_us(benchmark::RegisterBenchmark("sdl_stretch_1366x768", sdl_stretch, window_on(1366, 768)));
     in_us(
         benchmark::RegisterBenchmark("sdl_stretch_1920x1080", sdl_stretch, SDL_Point{1920, 1080}));

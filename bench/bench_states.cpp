@@ -12,6 +12,9 @@
 //                                      2 clouds of round 1 in view, as the game shows them
 //                                      most of the time); prints "ready" once started up,
 //                                      then after the last frame the pacer's intervals
+//                                      "whole" after FRAMES presents every frame whole, as
+//                                      before only the changed areas were presented, and
+//                                      "fullscreen" makes the window fullscreen first
 //   bench_states pause FRAMES          paused frames of round 1 at 30 per second, likewise
 //   bench_states idle SCREEN [pad]     the main menu (SCREEN "menu"), the rules screen
 //                                      ("rules") or the win screen ("message") as the game
@@ -182,7 +185,11 @@ static int paced(int round_number, bool is_paused, int count) {
         if (is_paused) {
             paused_frame(round, start, batch);
         } else {
-            frame_of_play(round, start, batch);
+            // The round goes on from frame to frame, as in the game, so that each frame
+            // shows the motion of one; every second it starts again, long before a cloud
+            // could reach Vexlo.
+            const Round going_on = frame % FPS == 0 ? start : round;
+            frame_of_play(round, going_on, batch);
         }
         double drawn = clock_us(CLOCK_THREAD_CPUTIME_ID);
         present_frame();
@@ -221,6 +228,20 @@ static bool plug_in_pad() {
     return true;
 }
 
+// Makes the window fullscreen and presents frames of the round until the window manager has
+// given it the whole screen, so that measuring starts at that size.
+static void go_fullscreen(int round_number) {
+    toggle_fullscreen();
+    const Round start = round_at(round_number, true);
+    Round round{};
+    std::vector<SDL_Event> batch;
+    for (int frame = 0; frame < 60; ++frame) {
+        frame_of_play(round, start, batch);
+        present_frame();
+        SDL_Delay(1000 / FPS);
+    }
+}
+
 [[noreturn]] static void idle(const char* screen) {
     std::printf("ready\n");
     std::fflush(stdout);
@@ -247,9 +268,10 @@ int main(int argc, char** argv) {
     bool is_pause = std::strcmp(mode, "pause") == 0 && argc > 2;
     bool is_idle = std::strcmp(mode, "idle") == 0 && argc > 2;
     if (!is_frames && !is_gaps && !is_play && !is_pause && !is_idle) {
-        std::fprintf(stderr, "usage: bench_states overshoot [samples] | frames [passes] | "
-                             "gaps [samples] | play ROUND FRAMES | pause FRAMES | "
-                             "idle menu|rules|message [pad]\n");
+        std::fprintf(stderr,
+                     "usage: bench_states overshoot [samples] | frames [passes] | "
+                     "gaps [samples] | play ROUND FRAMES [whole] [fullscreen] | pause FRAMES | "
+                     "idle menu|rules|message [pad]\n");
         return 2;
     }
     if (!enter_source_tree(false)) {
@@ -261,6 +283,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         idle(argv[2]);
+    }
+    for (int extra = 4; is_play && extra < argc; ++extra) {
+        if (std::strcmp(argv[extra], "whole") == 0) {
+            present_whole_frames = true;
+        } else if (std::strcmp(argv[extra], "fullscreen") == 0) {
+            go_fullscreen(std::max(1, std::atoi(argv[2])));
+        }
     }
     int samples = argc > 2 ? std::max(10, std::atoi(argv[2])) : 300;
     int status = is_frames  ? frames(samples)

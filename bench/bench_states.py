@@ -34,6 +34,14 @@ fullscreen on 2560x1920, 3840x2160 and 1920x1080 screens) runs the game under ic
 Xvfb of each size; with PLUMADRIFT_EXE_BEFORE set, that build runs too, taking turns with
 this one size by size, so that before and after come from one run.
 
+Presenting only the changed areas against presenting every frame whole, in-process
+(`bench_states play ROUND FRAMES [whole] [fullscreen]`), at rounds 1, 5 and 10 held at their
+full quotas, in the 1280x960 window, the 2560x1920 window on a 3840x2160 screen and
+fullscreen on that screen, each size in an Xvfb of its own under icewm, the two ways taking
+turns:
+
+    /usr/bin/python3 bench/bench_states.py BUILD_DIR changes
+
 PLUMADRIFT_EXE, when set, names another build of the game for the rows marked (game), to
 compare before and after a change; the in-process rows always come from BUILD_DIR.
 """
@@ -277,6 +285,85 @@ def print_sizes(size_rows):
           "within 6 x")
 
 
+# The sizes of the changed-area comparison: (row, screen, whether the window is made
+# fullscreen).
+CHANGE_SIZES = (
+    ("1280x960 window", "1600x1200", False),
+    ("2560x1920 window on 3840x2160", "3840x2160", False),
+    ("fullscreen 3840x2160: 2880x2160", "3840x2160", True),
+)
+CHANGE_ROUNDS = (1, 5, 10)
+CHANGE_SECONDS = 5.0
+
+
+def frame_split(lines):
+    """The main thread's mean CPU time per frame of the frame work and of presenting, in us,
+    from the paced loop's own line."""
+    for line in lines:
+        if "frame work" in line:
+            parts = line.replace(",", "").split()
+            return float(parts[parts.index("work") + 1]), float(parts[parts.index("present") + 1])
+    return float("nan"), float("nan")
+
+
+def run_changes_one(x, round_number, whole, fullscreen):
+    """Paced play of a round in-process, presenting whole frames or only the changed areas;
+    returns (game share, X share, frame work us, present us)."""
+    frames = int((CHANGE_SECONDS + 4) * FPS)
+    args = [STATES, "play", str(round_number), str(frames)]
+    args += (["whole"] if whole else []) + (["fullscreen"] if fullscreen else [])
+    process = subprocess.Popen(args, env=dict(x.env, SDL_AUDIODRIVER="dummy"),
+                               stdout=subprocess.PIPE, text=True)
+    try:
+        assert process.stdout.readline().strip() == "ready"
+        time.sleep(1)
+        share = measure(process.pid, x.process.pid, CHANGE_SECONDS)
+        return (*share, *frame_split(process.stdout.read().splitlines()))
+    finally:
+        process.wait()
+
+
+def main_changes():
+    """Whole frames against changed areas: `bench_states.py BUILD_DIR changes`."""
+    print(f"Plumadrift, changed areas against whole frames, {time.strftime('%Y-%m-%d %H:%M')}, "
+          f"load average before: {os.getloadavg()[0]:.2f}")
+    results = {}
+    for name, screen, fullscreen in CHANGE_SIZES:
+        x = harness.XServer(screen)
+        wm = harness.IceWM(x)
+        try:
+            for round_number in CHANGE_ROUNDS:
+                for whole in (True, False):
+                    results[(name, round_number, whole)] = run_changes_one(
+                        x, round_number, whole, fullscreen)
+        finally:
+            wm.close()
+            x.close()
+    base = results[(CHANGE_SIZES[0][0], 1, False)]
+    base_whole = results[(CHANGE_SIZES[0][0], 1, True)]
+    print()
+    print("share of one core while a round plays at 60 frames a second, in-process, "
+          "before (every frame whole) and after (changed areas)")
+    print("with the main thread's CPU time per frame (mean, us) in drawing the frame and in "
+          "presenting it, before and after")
+    print(f"{'size':<34} {'round':>5}   {'game before':>11} {'after':>7}   "
+          f"{'X before':>8} {'after':>7}   {'to plain round 1':>16}   "
+          f"{'draw before':>11} {'after':>6} {'present before':>14} {'after':>6}")
+    for name, _, _ in CHANGE_SIZES:
+        for round_number in CHANGE_ROUNDS:
+            game_b, x_b, draw_b, present_b = results[(name, round_number, True)]
+            game_a, x_a, draw_a, present_a = results[(name, round_number, False)]
+            print(f"{name:<34} {round_number:>5}   {game_b * 100:10.2f}% {game_a * 100:6.2f}%   "
+                  f"{x_b * 100:7.2f}% {x_a * 100:6.2f}%   {game_a / base[0]:15.2f}x   "
+                  f"{draw_b:11.0f} {draw_a:6.0f} {present_b:14.0f} {present_a:6.0f}")
+    print(f"before, against the plain window's whole-frame round 1: "
+          + ", ".join(f"{name} {results[(name, 1, True)][0] / base_whole[0]:.2f}x"
+                      for name, _, _ in CHANGE_SIZES[1:]))
+    print("goals: the 2x window at most 1.5x the plain window's game share, fullscreen at most "
+          "3x; the plain window's X share at least halved, its game share at most 1.1x "
+          "before; round 10 within 2x of round 1 at each size")
+
+
 def main_sizes():
     """Only the sizes: `bench_states.py BUILD_DIR sizes`."""
     print(f"Plumadrift, play at each size, {time.strftime('%Y-%m-%d %H:%M')}, "
@@ -376,5 +463,7 @@ def main():
 if __name__ == "__main__":
     if sys.argv[2:] == ["sizes"]:
         main_sizes()
+    elif sys.argv[2:] == ["changes"]:
+        main_changes()
     else:
         main()

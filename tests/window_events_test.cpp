@@ -312,16 +312,30 @@ TEST_F(WindowEvents, TheBarsAreSentAgainOnlyAfterTheWindowMayHaveLostThem) {
     SDL_SetWindowSize(window, whole.w, whole.h);
     present_frame();
     ASSERT_EQ(rectangles(script::sent), rectangles({whole})) << "a new surface is sent whole";
+    // Whether a present sends the whole window; whatever else it sends lies in the picture.
+    auto sends_whole = [&] {
+        script::sent.clear();
+        present_frame();
+        bool sent_whole = false;
+        for (const SDL_Rect& part : script::sent) {
+            SDL_Rect inside;
+            if (SDL_RectEquals(&part, &whole)) {
+                sent_whole = true;
+            } else {
+                EXPECT_TRUE(SDL_IntersectRect(&part, &picture, &inside) &&
+                            SDL_RectEquals(&inside, &part))
+                    << rectangles({part}) << " reaches into the bars";
+            }
+        }
+        return sent_whole;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE("window event " + std::to_string(c.what));
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        script::sent.clear();
-        present_frame();
+        EXPECT_FALSE(sends_whole());
         script::push_window_event(c.what);
-        present_frame();
-        present_frame();
-        EXPECT_EQ(rectangles(script::sent),
-                  rectangles({picture, c.whole ? whole : picture, picture}));
+        EXPECT_EQ(sends_whole(), c.whole);
+        EXPECT_FALSE(sends_whole());
     }
 }
 

@@ -7,6 +7,6 @@
 // Copies the window's surface to the display. False, with SDL's error, when the surface is
 // no longer the window's (SDL drops it when the window's size changes).
 bool update_window(SDL_Window* window);
-// Copies one rectangle of the window's surface to the display, the rest of the window being
-// unchanged since it was last shown. False as update_window.
-bool update_window_part(SDL_Window* window, SDL_Rect part);
+// Copies `count` rectangles of the window's surface to the display, the rest of the window
+// being unchanged since it was last shown; none copies nothing. False as update_window.
+bool update_window_parts(SDL_Window* window, const SDL_Rect* parts, int count);

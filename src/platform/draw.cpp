@@ -1,6 +1,7 @@
 // The drawing operations the screens use on `screen`: images, backgrounds, the triangle.
 #include "platform/draw.h"
 
+#include "platform/drawn_areas.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -10,12 +11,14 @@
 void draw_image(SDL_Surface* image, int x, int y) {
     SDL_Rect place = {x, y, 0, 0};
     SDL_BlitSurface(image, nullptr, screen, &place);
+    note_drawn(place);
 }
 
 // SDL's own copy of an opaque image writes past the cache, so the sprites and text blended
 // over the background right after would read the window's pixels back from memory; copying
 // row by row with ordinary stores leaves them in cache and makes the rest of the frame about
-// twice as fast.
+// twice as fast. Each row of the frame before is compared with the background's just before
+// it is overwritten, while it is in cache, to note where that frame differed from it.
 void draw_background(SDL_Surface* background) {
     if (background->format->format != screen->format->format || background->w != screen->w ||
         background->h != screen->h) {
@@ -23,10 +26,13 @@ void draw_background(SDL_Surface* background) {
         return;
     }
     size_t row_bytes = size_t(background->w) * background->format->BytesPerPixel;
+    note_background(background->w, background->h);
     for (int row = 0; row < background->h; ++row) {
-        std::memcpy(static_cast<Uint8*>(screen->pixels) + row * screen->pitch,
-                    static_cast<const Uint8*>(background->pixels) + row * background->pitch,
-                    row_bytes);
+        Uint8* on_screen = static_cast<Uint8*>(screen->pixels) + row * screen->pitch;
+        const Uint8* in_background =
+            static_cast<const Uint8*>(background->pixels) + row * background->pitch;
+        note_background_row(row, on_screen, in_background);
+        std::memcpy(on_screen, in_background, row_bytes);
     }
 }
 
@@ -71,5 +77,6 @@ void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color) {
         int last = int(std::ceil(right)) - 1;
         SDL_Rect span = {first, row, last - first + 1, 1};
         SDL_FillRect(screen, &span, pixel);
+        note_drawn(span);
     }
 }

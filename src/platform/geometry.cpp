@@ -47,3 +47,26 @@ SDL_Point game_point(SDL_Point in_window, int window_width, int window_height) {
     return {int(std::floor((in_window.x - place.x + 0.5) * WIDTH / place.w)),
             int(std::floor((in_window.y - place.y + 0.5) * HEIGHT / place.h))};
 }
+
+// The window columns (or rows) of a place `to` long that a span of a picture `from` long
+// colours at a scale that is not whole: the span grown by two pixels, then widened out to
+// whole window pixels. Returns the span's start and writes its length.
+static int scaled_span(int start, int length, int from, int to, int* scaled_length) {
+    long first = std::max(0, start - 2);
+    long end = std::min(from, start + length + 2);
+    long scaled_first = first * to / from;
+    long scaled_end = std::min(long(to), (end * to + from - 1) / from);
+    *scaled_length = int(scaled_end - scaled_first);
+    return int(scaled_first);
+}
+
+SDL_Rect part_in_place(SDL_Rect part, SDL_Point from_size, SDL_Rect place) {
+    int k = from_size.x > 0 ? place.w / from_size.x : 0;
+    if (k >= 1 && place.w == k * from_size.x && place.h == k * from_size.y) {
+        return {place.x + part.x * k, place.y + part.y * k, part.w * k, part.h * k};
+    }
+    SDL_Rect area = {};
+    area.x = place.x + scaled_span(part.x, part.w, from_size.x, place.w, &area.w);
+    area.y = place.y + scaled_span(part.y, part.h, from_size.y, place.h, &area.h);
+    return area;
+}

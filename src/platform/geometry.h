@@ -24,3 +24,8 @@ SDL_Rect picture_place(int window_width, int window_height);
 // The game point under a point of a window of the given size: the game pixel whose area
 // holds the window pixel's centre, or (-1, -1) over the black bars beside the picture.
 SDL_Point game_point(SDL_Point in_window, int window_width, int window_height);
+// The pixels of `place` that a part of a picture of `from_size` colours when the picture is
+// scaled into place: each game pixel's block at a whole factor, else the part grown by two
+// game pixels on every side (the bilinear filter reads one beyond a pixel, the other covers
+// the scale's rounding), in window coordinates and within `place`.
+SDL_Rect part_in_place(SDL_Rect part, SDL_Point from_size, SDL_Rect place);

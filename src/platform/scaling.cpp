@@ -2,6 +2,8 @@
 // blocks where the scale allows, else pixman, with SDL's copy for formats pixman lacks.
 #include "platform/scaling.h"
 
+#include "platform/geometry.h"
+
 #include <algorithm>
 #include <cstring>
 #include <pixman.h>
@@ -132,45 +134,49 @@ static bool prepare_scaling(SDL_Surface* from, SDL_Surface* into, SDL_Rect place
     return made;
 }
 
-// Scales and converts `from` whole into `place` of `into` with pixman, set up anew only when
-// the surfaces or the place differ from the frame before.
-static bool pixman_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
+// Scales and converts `from` into `area` of `place` of `into` with pixman, `area` being in
+// the place's own coordinates: the same transform as for the whole place, only clipped, so
+// that every pixel drawn is the one a whole scaling draws. Set up anew only when the
+// surfaces or the place differ from the frame before.
+static bool pixman_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, SDL_Rect area) {
     bool same = scaling.source != nullptr && same_pixels(scaling.from, pixels_seen(from)) &&
                 same_pixels(scaling.into, pixels_seen(into)) &&
                 SDL_RectEquals(&scaling.place, &place);
     if (!same && !prepare_scaling(from, into, place)) {
         return false;
     }
-    pixman_image_composite32(PIXMAN_OP_SRC, scaling.source, nullptr, scaling.target, 0, 0, 0, 0,
-                             place.x, place.y, place.w, place.h);
+    pixman_image_composite32(PIXMAN_OP_SRC, scaling.source, nullptr, scaling.target, area.x, area.y,
+                             0, 0, place.x + area.x, place.y + area.y, area.w, area.h);
     return true;
 }
 
-// Each pixel of `from` as a k x k block of `place` in `into`, both of one 32-bit format: each
-// row is written expanded once, then copied k - 1 times below itself. The pixels are read and
-// written as whole 32-bit words, so both surfaces' rows must start on whole words (pitches
-// that are multiples of 4, see can_expand), and `place` must lie within `into`: nothing here
-// clips.
-static void expand_whole(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, int k) {
-    size_t row_bytes = size_t(place.w) * 4;
-    for (int row = 0; row < from->h; ++row) {
+// Each pixel of `part` of `from` as a k x k block of `place` in `into`, both of one 32-bit
+// format: each row is written expanded once, then copied k - 1 times below itself. The
+// pixels are read and written as whole 32-bit words, so both surfaces' rows must start on
+// whole words (pitches that are multiples of 4, see can_expand), and `place` must lie within
+// `into` and `part` within `from`: nothing here clips.
+static void expand_whole(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, int k,
+                         SDL_Rect part) {
+    size_t row_bytes = size_t(part.w) * size_t(k) * 4;
+    for (int row = part.y; row < part.y + part.h; ++row) {
         const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) +
-                                                           row * from->pitch);
-        Uint8* first =
-            static_cast<Uint8*>(into->pixels) + (place.y + row * k) * into->pitch + place.x * 4;
+                                                           row * from->pitch) +
+                           part.x;
+        Uint8* first = static_cast<Uint8*>(into->pixels) + (place.y + row * k) * into->pitch +
+                       (place.x + part.x * k) * 4;
         Uint32* out = reinterpret_cast<Uint32*>(first);
         if (k == 1) {
             std::memcpy(out, in, row_bytes);
         } else if (k == 2) {
-            for (int x = 0; x < from->w; ++x) {
+            for (int x = 0; x < part.w; ++x) {
                 out[2 * x] = out[2 * x + 1] = in[x];
             }
         } else if (k == 3) {
-            for (int x = 0; x < from->w; ++x) {
+            for (int x = 0; x < part.w; ++x) {
                 out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = in[x];
             }
         } else {
-            for (int x = 0; x < from->w; ++x) {
+            for (int x = 0; x < part.w; ++x) {
                 std::fill_n(out + k * x, k, in[x]);
             }
         }
@@ -226,6 +232,10 @@ static bool lies_within(SDL_Rect place, SDL_Surface* surface) {
 }
 
 bool scale_picture(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
+    return scale_picture_part(from, into, place, {0, 0, from->w, from->h});
+}
+
+bool scale_picture_part(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, SDL_Rect part) {
     if (place.w <= 0 || place.h <= 0) {
         return true;
     }
@@ -233,18 +243,25 @@ bool scale_picture(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
         return SDL_SetError("the picture's place %dx%d at %d,%d lies outside a %dx%d surface",
                             place.w, place.h, place.x, place.y, into->w, into->h) == 0;
     }
-    int k = whole_factor(from, place);
-    if (k > 0 && can_expand(from, into)) {
-        expand_whole(from, into, place, k);
+    SDL_Rect whole = {0, 0, from->w, from->h};
+    if (!SDL_IntersectRect(&part, &whole, &part)) {
         return true;
     }
+    int k = whole_factor(from, place);
+    if (k > 0 && can_expand(from, into)) {
+        expand_whole(from, into, place, k, part);
+        return true;
+    }
+    SDL_Rect area = part_in_place(part, {from->w, from->h}, place);
+    area.x -= place.x;
+    area.y -= place.y;
     if (pixman_takes(into)) {
-        return pixman_scale(from, into, place);
+        return pixman_scale(from, into, place, area);
     }
     // A format pixman does not write, or rows that do not start on whole words: scaled in the
     // game's format first, then converted by SDL's copy.
     SDL_Surface* scaled = scaled_apart_for(from, place);
-    SDL_Rect target = place;
-    return scaled != nullptr && pixman_scale(from, scaled, {0, 0, place.w, place.h}) &&
-           SDL_BlitSurface(scaled, nullptr, into, &target) == 0;
+    SDL_Rect target = {place.x + area.x, place.y + area.y, area.w, area.h};
+    return scaled != nullptr && pixman_scale(from, scaled, {0, 0, place.w, place.h}, area) &&
+           SDL_BlitSurface(scaled, &area, into, &target) == 0;
 }

@@ -14,6 +14,10 @@ int whole_factor(SDL_Surface* from, SDL_Rect place);
 // any other scale the picture is filtered bilinearly. An empty place draws nothing. False,
 // with SDL's error, when it cannot be drawn, or when `place` does not lie within `into`.
 bool scale_picture(SDL_Surface* from, SDL_Surface* into, SDL_Rect place);
+// Draws only the pixels of `place` that `part` of `from` colours (see part_in_place), each
+// exactly as scale_picture draws it: the rest of `place` keeps what it had. False as
+// scale_picture.
+bool scale_picture_part(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, SDL_Rect part);
 // Forgets what the scaling kept of the surfaces it last drew from and into: needed before
 // either is freed or handed out anew.
 void forget_scaling();

@@ -1,7 +1,8 @@
 // The window, its drawing surface `screen`, and presenting a frame.
 //
 // Every screen draws on `screen` in the game's own WIDTH x HEIGHT coordinates, always in one
-// 32-bit format with 8 bits to a colour. When the window has that size and such a format,
+// 32-bit format with 8 bits to a colour, and only through draw.h, which notes where a frame
+// can differ from the one before (drawn_areas.h). When the window has that size and such a format,
 // `screen` is the window's own surface. Otherwise (a display too small or large for the
 // game, fullscreen, a window manager's resize, a 16-bit or 30-bit screen), `screen` is a
 // surface of the game's own, and presenting scales and converts it into the largest 4:3
@@ -26,7 +27,12 @@ SDL_Point pointer_in_game(SDL_Point in_window);
 void close_window();
 
 // Shows everything drawn on `screen` in the window, all at once, scaled when the window has
-// another size or format than the game's. Only the picture's rectangle is sent to the
-// display, the black bars beside it once after each change of the window's size. The first frame
-// presented shows the window, which start-up leaves hidden, so that it never appears empty.
+// another size or format than the game's. Only the areas of the picture that differ from the
+// frame presented before are scaled and sent to the display; the whole window, black bars and
+// all, after each change of the window's size, after it was uncovered, shown or restored, and
+// with a new window surface. The first frame presented shows the window, which start-up
+// leaves hidden, so that it never appears empty.
 void present_frame();
+// For the benchmarks' comparison only: when set, every frame is scaled and sent whole, as
+// before the changed areas were found.
+extern bool present_whole_frames;

@@ -23,7 +23,7 @@ bool update_window(SDL_Window* window) {
     return SDL_UpdateWindowSurface(window) == 0;
 }
 
-bool update_window_part(SDL_Window* window, SDL_Rect part) {
+bool update_window_parts(SDL_Window* window, const SDL_Rect* parts, int count) {
     count_present();
-    return SDL_UpdateWindowSurfaceRects(window, &part, 1) == 0;
+    return count == 0 || SDL_UpdateWindowSurfaceRects(window, parts, count) == 0;
 }

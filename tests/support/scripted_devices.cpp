@@ -153,10 +153,10 @@ bool update_window(SDL_Window* window) {
     return SDL_UpdateWindowSurface(window) == 0;
 }
 
-bool update_window_part(SDL_Window* window, SDL_Rect part) {
+bool update_window_parts(SDL_Window* window, const SDL_Rect* parts, int count) {
     ++script::presents;
-    script::sent.push_back(part);
-    return SDL_UpdateWindowSurfaceRects(window, &part, 1) == 0;
+    script::sent.insert(script::sent.end(), parts, parts + count);
+    return count == 0 || SDL_UpdateWindowSurfaceRects(window, parts, count) == 0;
 }
 
 int random_between(Rng& rng, int low, int high) {

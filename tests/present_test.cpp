@@ -1,0 +1,202 @@
+// Presenting only the changed areas shows, pixel for pixel, what scaling and sending the
+// whole picture shows: at every size and format, with motion across the tiles' borders and
+// at the picture's edges, and when everything changes.
+#include "platform/changes.h"
+#include "platform/draw.h"
+#include "platform/geometry.h"
+#include "platform/scaling.h"
+#include "platform/window.h"
+#include "shell/assets.h"
+#include "shell/settings.h"
+
+#include <SDL2/SDL.h>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The frames presented in turn: a picture in which every pixel differs from its neighbours
+// (so that any pixel scaled from the wrong place shows), then sprites over it, one across
+// the corner of four tiles, then moved by a few pixels with more along the picture's edges
+// and in its corners, then a new picture everywhere, then the same again.
+constexpr int FRAMES = 5;
+
+void draw_frame(SDL_Surface* s, int frame) {
+    SDL_LockSurface(s);
+    Uint32 seed = frame >= 3 ? 77 : 0;
+    for (int y = 0; y < s->h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint8 r = Uint8(x * 7 + y + seed), g = Uint8(y * 13 + x / 3), b = Uint8((x ^ y) * 5);
+            row[x] = SDL_MapRGB(s->format, r, g, b);
+        }
+    }
+    SDL_UnlockSurface(s);
+    Uint32 red = SDL_MapRGB(s->format, 255, 0, 0);
+    Uint32 white = SDL_MapRGB(s->format, 255, 255, 255);
+    if (frame == 1 || frame == 2) {
+        int shift = frame == 2 ? 3 : 0;
+        SDL_Rect sprite = {5 * CHANGE_TILE_W - 7 + shift, 7 * CHANGE_TILE_H - 5 + shift, 15, 11};
+        SDL_FillRect(s, &sprite, red);
+    }
+    if (frame == 2) {
+        const SDL_Rect edges[] = {
+            {0, 0, 9, 9},    {WIDTH - 9, HEIGHT - 9, 9, 9}, {WIDTH - 5, 400, 5, 30},
+            {600, 0, 20, 3}, {0, HEIGHT - 1, 40, 1},        {WIDTH - 1, 0, 1, 1}};
+        for (const SDL_Rect& edge : edges) {
+            SDL_FillRect(s, &edge, white);
+        }
+    }
+}
+
+// The pixels in which two surfaces of one size and format differ.
+int pixels_differing(SDL_Surface* a, SDL_Surface* b) {
+    int bytes = a->format->BytesPerPixel;
+    int differing = 0;
+    for (int y = 0; y < a->h; ++y) {
+        const Uint8* ra = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
+        const Uint8* rb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
+        if (std::memcmp(ra, rb, size_t(a->w) * size_t(bytes)) == 0) {
+            continue;
+        }
+        for (int x = 0; x < a->w; ++x) {
+            differing += std::memcmp(ra + x * bytes, rb + x * bytes, size_t(bytes)) != 0;
+        }
+    }
+    return differing;
+}
+
+SDL_Surface* black_surface(int w, int h, Uint32 format) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format);
+    if (s != nullptr) {
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    }
+    return s;
+}
+
+// The window sizes: the game's own, a smaller 4:3 window, twice and three times the game's
+// size, and fullscreen on a 3840x2160 screen, a 2880x2160 picture between bars. Three times
+// takes the same paths as twice in every format, so the formats skip it.
+const SDL_Point SIZES[] = {
+    {WIDTH, HEIGHT}, {968, 726}, {2 * WIDTH, 2 * HEIGHT}, {3 * WIDTH, 3 * HEIGHT}, {3840, 2160}};
+const SDL_Point FORMAT_SIZES[] = {
+    {WIDTH, HEIGHT}, {968, 726}, {2 * WIDTH, 2 * HEIGHT}, {3840, 2160}};
+
+// Through the game's own present, on the dummy driver's window: after every frame the window
+// holds what the whole picture scaled into a black window of its size holds.
+TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
+    SDL_Window* game_window = window;
+    SDL_Surface* game_screen = screen;
+    for (SDL_Point size : SIZES) {
+        window = SDL_CreateWindow("changes", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        SDL_Rect place = picture_place(size.x, size.y);
+        for (int frame = 0; frame < FRAMES; ++frame) {
+            draw_frame(screen, frame);
+            present_frame();
+            SDL_Surface* shown = SDL_GetWindowSurface(window);
+            SDL_Surface* whole = black_surface(shown->w, shown->h, shown->format->format);
+            ASSERT_NE(whole, nullptr) << SDL_GetError();
+            ASSERT_TRUE(scale_picture(screen, whole, place)) << SDL_GetError();
+            EXPECT_EQ(pixels_differing(shown, whole), 0)
+                << size.x << "x" << size.y << ", frame " << frame;
+            SDL_FreeSurface(whole);
+        }
+        close_window();
+    }
+    window = game_window;
+    screen = game_screen;
+}
+
+// Frames drawn as the screens draw them, the sky and then images over it, so that only the
+// tiles the drawing noted are compared: the balloon across tile borders, moved, then partly
+// off every edge of the picture, then gone, then the veil over everything, then the sky
+// alone twice. After every frame the window holds what a whole present shows.
+TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
+    SDL_Window* game_window = window;
+    SDL_Surface* game_screen = screen;
+    const int bw = balloon_image->w, bh = balloon_image->h;
+    const std::vector<std::vector<SDL_Point>> frames = {
+        {{3 * CHANGE_TILE_W - 5, 2 * CHANGE_TILE_H - 3}},
+        {{3 * CHANGE_TILE_W - 2, 2 * CHANGE_TILE_H + 1}},
+        {{-bw / 2, -bh / 2}, {WIDTH - bw / 2, HEIGHT - bh / 2}, {WIDTH - 3, 300}, {500, -bh + 2}},
+        {},
+        {{-1, -1}},
+        {},
+        {},
+    };
+    for (SDL_Point size : {SDL_Point{WIDTH, HEIGHT}, SDL_Point{3840, 2160}}) {
+        window = SDL_CreateWindow("drawn", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        for (size_t frame = 0; frame < frames.size(); ++frame) {
+            draw_background(sky_image);
+            for (SDL_Point at : frames[frame]) {
+                if (at.x == -1 && at.y == -1) {
+                    draw_image(veil_image, 0, 0);
+                } else {
+                    draw_image(balloon_image, at.x, at.y);
+                }
+            }
+            present_frame();
+            SDL_Surface* shown = SDL_GetWindowSurface(window);
+            SDL_Surface* whole = black_surface(shown->w, shown->h, shown->format->format);
+            ASSERT_NE(whole, nullptr) << SDL_GetError();
+            ASSERT_TRUE(scale_picture(screen, whole, picture_place(size.x, size.y)));
+            EXPECT_EQ(pixels_differing(shown, whole), 0)
+                << size.x << "x" << size.y << ", frame " << frame;
+            SDL_FreeSurface(whole);
+        }
+        close_window();
+    }
+    window = game_window;
+    screen = game_screen;
+}
+
+// The scaling of parts alone, into the formats of 16-bit, 30-bit and 24-bit screens as well
+// as the game's own, at every size: the changed areas of each frame scaled into the picture
+// of the frame before give the whole scaling of the new frame, exactly.
+TEST(ScalePicturePart, TheChangedAreasScaledGiveTheWholeScalingInEveryFormat) {
+    SDL_Surface* game =
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* kept =
+        SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_XRGB8888);
+    ASSERT_TRUE(game != nullptr && kept != nullptr) << SDL_GetError();
+    const Uint32 formats[] = {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_RGB565,
+                              SDL_PIXELFORMAT_ARGB2101010, SDL_PIXELFORMAT_RGB24};
+    auto rows = [](SDL_Surface* s) { return PixelRows{static_cast<Uint8*>(s->pixels), s->pitch}; };
+    for (Uint32 format : formats) {
+        for (SDL_Point size : FORMAT_SIZES) {
+            std::string what = std::string(SDL_GetPixelFormatName(format)) + " at " +
+                               std::to_string(size.x) + "x" + std::to_string(size.y);
+            SDL_Surface* parts = black_surface(size.x, size.y, format);
+            SDL_Surface* whole = black_surface(size.x, size.y, format);
+            ASSERT_TRUE(parts != nullptr && whole != nullptr) << SDL_GetError();
+            SDL_Rect place = picture_place(size.x, size.y);
+            draw_frame(game, 0);
+            SDL_BlitSurface(game, nullptr, kept, nullptr);
+            ASSERT_TRUE(scale_picture(game, parts, place)) << what << ": " << SDL_GetError();
+            for (int frame = 1; frame < FRAMES; ++frame) {
+                draw_frame(game, frame);
+                Changes changes = find_changes(rows(game), rows(kept), WIDTH, HEIGHT);
+                copy_changes(rows(game), rows(kept), changes);
+                for (int i = 0; i < changes.count; ++i) {
+                    ASSERT_TRUE(scale_picture_part(game, parts, place, changes.areas[i]))
+                        << what << ": " << SDL_GetError();
+                }
+                ASSERT_TRUE(scale_picture(game, whole, place)) << what << ": " << SDL_GetError();
+                EXPECT_EQ(pixels_differing(parts, whole), 0) << what << ", frame " << frame;
+            }
+            SDL_FreeSurface(parts);
+            SDL_FreeSurface(whole);
+            release_scaling();
+        }
+    }
+    SDL_FreeSurface(game);
+    SDL_FreeSurface(kept);
+}
+
+} // namespace
