@@ -84,6 +84,17 @@ const SDL_Point SIZES[] = {
 const SDL_Point FORMAT_SIZES[] = {
     {WIDTH, HEIGHT}, {968, 726}, {2 * WIDTH, 2 * HEIGHT}, {3840, 2160}};
 
+// The window, `size` large, holds what the whole picture scaled into a black window of its
+// size holds.
+void expect_whole_present_shown(SDL_Point size, int frame) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    SDL_Surface* whole = black_surface(shown->w, shown->h, shown->format->format);
+    ASSERT_NE(whole, nullptr) << SDL_GetError();
+    ASSERT_TRUE(scale_picture(screen, whole, picture_place(size.x, size.y))) << SDL_GetError();
+    EXPECT_EQ(pixels_differing(shown, whole), 0) << size.x << "x" << size.y << ", frame " << frame;
+    SDL_FreeSurface(whole);
+}
+
 // Through the game's own present, on the dummy driver's window: after every frame the window
 // holds what the whole picture scaled into a black window of its size holds.
 TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
@@ -93,17 +104,10 @@ TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
         window = SDL_CreateWindow("changes", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         ASSERT_TRUE(set_up_screen()) << SDL_GetError();
-        SDL_Rect place = picture_place(size.x, size.y);
         for (int frame = 0; frame < FRAMES; ++frame) {
             draw_frame(screen, frame);
             present_frame();
-            SDL_Surface* shown = SDL_GetWindowSurface(window);
-            SDL_Surface* whole = black_surface(shown->w, shown->h, shown->format->format);
-            ASSERT_NE(whole, nullptr) << SDL_GetError();
-            ASSERT_TRUE(scale_picture(screen, whole, place)) << SDL_GetError();
-            EXPECT_EQ(pixels_differing(shown, whole), 0)
-                << size.x << "x" << size.y << ", frame " << frame;
-            SDL_FreeSurface(whole);
+            expect_whole_present_shown(size, int(frame));
         }
         close_window();
     }
@@ -142,13 +146,7 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
                 }
             }
             present_frame();
-            SDL_Surface* shown = SDL_GetWindowSurface(window);
-            SDL_Surface* whole = black_surface(shown->w, shown->h, shown->format->format);
-            ASSERT_NE(whole, nullptr) << SDL_GetError();
-            ASSERT_TRUE(scale_picture(screen, whole, picture_place(size.x, size.y)));
-            EXPECT_EQ(pixels_differing(shown, whole), 0)
-                << size.x << "x" << size.y << ", frame " << frame;
-            SDL_FreeSurface(whole);
+            expect_whole_present_shown(size, int(frame));
         }
         close_window();
     }

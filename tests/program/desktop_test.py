@@ -26,17 +26,7 @@ def paused(image):
             and harness.mean_luminance(image, play_test.SKY_PATCH) > 200)
 
 
-class Desktop(harness.GameTestCase, unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.wm = harness.IceWM(cls.x)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wm.close()
-        super().tearDownClass()
-
+class Desktop(harness.DesktopTestCase, unittest.TestCase):
     def start(self):
         game = harness.ManagedGame(self.x, self.work)
         self.addCleanup(game.stop)

@@ -145,6 +145,20 @@ class GameTestCase:
         shutil.rmtree(cls.work)
 
 
+class DesktopTestCase(GameTestCase):
+    """A GameTestCase whose X server also runs the icewm window manager with its panel."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.wm = IceWM(cls.x)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wm.close()
+        super().tearDownClass()
+
+
 def copy_assets(into):
     """A private copy of the game's assets in the directory `into`; returns its path."""
     target = os.path.join(into, "assets")

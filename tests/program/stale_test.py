@@ -44,18 +44,8 @@ def worst_tile(image, reference):
     return float(tiles.max())
 
 
-class Stale(harness.GameTestCase, unittest.TestCase):
+class Stale(harness.DesktopTestCase, unittest.TestCase):
     screen = "2560x1920"
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.wm = harness.IceWM(cls.x)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.wm.close()
-        super().tearDownClass()
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.x.env, check=True)
