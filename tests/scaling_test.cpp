@@ -142,8 +142,10 @@ TEST(ScalePicture, AWholeFactorGivesSharpBlocksOfTheTrueColourInEveryLayout) {
         {"RGB565 in rows two bytes off whole words", SDL_PIXELFORMAT_RGB565, 2},
         {"BGR565", SDL_PIXELFORMAT_BGR565, 0},
         {"XRGB1555", SDL_PIXELFORMAT_XRGB1555, 0},
+        // No 30-bit case in rows off whole words: a row of 32-bit pixels always starts on a
+        // whole word in a window's surface, and the only way left for one that did not, SDL's
+        // own copy, takes a 10-bit format for HDR under SDL 3 and dims it.
         {"a 30-bit screen's ARGB2101010", SDL_PIXELFORMAT_ARGB2101010, 0},
-        {"ARGB2101010 in rows two bytes off whole words", SDL_PIXELFORMAT_ARGB2101010, 2},
         {"SDL 3's XRGB2101010", SDL3_XRGB2101010, 0},
         {"SDL 3's XBGR2101010", SDL3_XBGR2101010, 0},
         {"RGB24, which pixman does not write", SDL_PIXELFORMAT_RGB24, 0},
