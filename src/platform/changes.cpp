@@ -70,11 +70,15 @@ void confirm_marks(TileMarks& marks, PixelRows now, PixelRows before) {
     }
 }
 
+// The groups of one frame and the tiles still to visit, kept from frame to frame so that a
+// present allocates nothing once they have grown to a frame's needs.
+static std::vector<SDL_Rect> groups;
+static std::vector<int> pending;
+
 // The bounding boxes, in tiles, of the groups of changed tiles that touch one another, sides
-// or corners. Each tile found is cleared, so that it is taken once.
-static std::vector<SDL_Rect> tile_groups(TileMarks& grid) {
-    std::vector<SDL_Rect> groups;
-    std::vector<int> pending;
+// or corners, into `groups`. Each tile found is cleared, so that it is taken once.
+static void find_tile_groups(TileMarks& grid) {
+    groups.clear();
     for (int start = 0; start < grid.columns * grid.rows; ++start) {
         if (grid.changed[size_t(start)] == 0) {
             continue;
@@ -103,7 +107,6 @@ static std::vector<SDL_Rect> tile_groups(TileMarks& grid) {
         }
         groups.push_back({left, top, right - left + 1, bottom - top + 1});
     }
-    return groups;
 }
 
 static long area(const SDL_Rect& r) {
@@ -120,7 +123,7 @@ static long merge_cost(const SDL_Rect& a, const SDL_Rect& b) {
 
 // Merges boxes two at a time, the pair that adds the least first: every pair that overlaps,
 // then more while there are more than MOST_CHANGES.
-static void merge_groups(std::vector<SDL_Rect>& groups) {
+static void merge_groups() {
     while (groups.size() > 1) {
         size_t best_a = 0, best_b = 1;
         long best = merge_cost(groups[0], groups[1]);
@@ -144,8 +147,8 @@ static void merge_groups(std::vector<SDL_Rect>& groups) {
 
 Changes marked_changes(TileMarks& marks) {
     Changes changes = {};
-    std::vector<SDL_Rect> groups = tile_groups(marks);
-    merge_groups(groups);
+    find_tile_groups(marks);
+    merge_groups();
     for (const SDL_Rect& g : groups) {
         SDL_Rect pixels = {g.x * CHANGE_TILE_W, g.y * CHANGE_TILE_H, g.w * CHANGE_TILE_W,
                            g.h * CHANGE_TILE_H};
@@ -157,7 +160,8 @@ Changes marked_changes(TileMarks& marks) {
 }
 
 Changes find_changes(PixelRows now, PixelRows before, int width, int height) {
-    TileMarks marks;
+    // Kept from frame to frame, like the groups: its marks are cleared, not made anew.
+    static TileMarks marks;
     start_marks(marks, width, height);
     for (int y = 0; y < marks.height; ++y) {
         mark_row(marks, y, row_of(now, y), row_of(before, y));
