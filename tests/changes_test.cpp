@@ -1,5 +1,6 @@
 // Finding the changed areas of a frame: every pixel that differs lies in an area, areas stay
-// few and near what changed, and the copy afterwards holds the new frame.
+// few and near what changed, each tile is compared with what the frame before had there, and
+// the frame before's pixels are kept where it drew.
 #include "platform/changes.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,15 @@ struct TwoFrames {
             }
         }
     }
-    Changes find() { return find_changes(rows(now), rows(before), width, height); }
+    // Every tile drawn over in both frames, so that every tile is compared with `before`.
+    Changes find() {
+        TileMarks tiles;
+        start_marks(tiles, width, height);
+        mark_area(tiles, {0, 0, width, height});
+        age_marks(tiles);
+        mark_area(tiles, {0, 0, width, height});
+        return drawn_changes(tiles, rows(now), rows(before), rows(before));
+    }
 };
 
 // The pixels that differ and lie in no area, and the area of all areas, in pixels.
@@ -133,23 +142,74 @@ TEST(FindChanges, ManyScatteredChangesMergeIntoFewAreas) {
     EXPECT_EQ(coverage(frames, changes).missed, 0);
 }
 
-// After the copy the kept frame is the new one, padding aside: the next frame's changes are
-// found against it, so nothing changed is found again.
-TEST(CopyChanges, TheKeptFrameThenHoldsTheNewOne) {
-    TwoFrames frames(300, 200);
-    frames.change({31, 15, 3, 3});
-    frames.change({250, 180, 50, 20});
-    Changes changes = frames.find();
-    copy_changes(frames.rows(frames.now), frames.rows(frames.before), changes);
-    int different = 0;
-    for (int y = 0; y < frames.height; ++y) {
-        for (int x = 0; x < frames.width; ++x) {
-            size_t at = size_t(y * frames.pitch + x);
-            different += frames.now[at] != frames.before[at];
+// A tile drawn over in the frame before is compared with the pixels kept from that frame, and
+// one drawn over only now with the background, which the frame before showed there; a tile
+// drawn over in neither is the background in both. One tile of each kind, and the pictures
+// built so that taking the wrong one for the frame before gives the wrong answer.
+TEST(DrawnChanges, EachTileIsComparedWithWhatTheFrameBeforeShowedThere) {
+    struct Case {
+        std::string what;
+        Uint8 mark;
+        bool now_is_kept, now_is_background, changed;
+    };
+    const std::vector<Case> cases = {
+        {"the HUD drawn again as it was", DRAWN_NOW | DRAWN_BEFORE, true, false, false},
+        {"a sprite moved within its tile", DRAWN_NOW | DRAWN_BEFORE, false, false, true},
+        {"a sprite drawn where there was sky", DRAWN_NOW, false, false, true},
+        {"a sprite's clear corner over the sky", DRAWN_NOW, true, true, false},
+        {"the sky where a sprite was", DRAWN_BEFORE, false, true, true},
+        {"the sky where a sprite's clear corner was", DRAWN_BEFORE, true, true, false},
+    };
+    const int W = 3 * CHANGE_TILE_W, H = 2 * CHANGE_TILE_H;
+    const SDL_Rect tile = {CHANGE_TILE_W, CHANGE_TILE_H, CHANGE_TILE_W, CHANGE_TILE_H};
+    for (const Case& c : cases) {
+        // `now` and the background are the same picture outside the tile; inside, the
+        // background and the kept pixels are made to equal `now` or not as the case says.
+        TwoFrames now(W, H), kept(W, H), background(W, H);
+        if (!c.now_is_kept) {
+            kept.change(tile);
+        }
+        if (!c.now_is_background) {
+            background.change(tile);
+        }
+        TileMarks tiles;
+        start_marks(tiles, W, H);
+        tiles.marks[size_t(tiles.columns + 1)] = c.mark;
+        Changes changes = drawn_changes(tiles, now.rows(now.now), kept.rows(kept.now),
+                                        background.rows(background.now));
+        ASSERT_EQ(changes.count, c.changed ? 1 : 0) << c.what;
+        if (c.changed) {
+            EXPECT_TRUE(SDL_RectEquals(&changes.areas[0], &tile)) << c.what;
         }
     }
-    EXPECT_EQ(different, 0);
-    EXPECT_EQ(frames.find().count, 0);
+}
+
+// The background's copy keeps, row by row, the frame before's pixels in exactly the tiles it
+// drew over: what was drawn now turns into what was drawn before, a last tile narrower than
+// the others is copied to the picture's edge and no further, and nothing else is touched.
+TEST(CopyDrawnBefore, KeepsTheFrameBeforeInTheTilesItDrewOverOnly) {
+    const int W = 3 * CHANGE_TILE_W + 5, H = 3 * CHANGE_TILE_H;
+    TwoFrames from(W, H);
+    std::vector<Uint32> into(size_t(from.pitch) * size_t(H), 0xdeadbeef);
+    TileMarks tiles;
+    start_marks(tiles, W, H);
+    mark_area(tiles, {CHANGE_TILE_W + 3, 2, 2, 2});
+    mark_area(tiles, {W - 1, 2 * CHANGE_TILE_H, 1, 1});
+    age_marks(tiles);
+    mark_area(tiles, {0, CHANGE_TILE_H, 1, 1});
+    for (int y = 0; y < H; ++y) {
+        copy_drawn_before(tiles, y, reinterpret_cast<Uint8*>(&from.now[size_t(y * from.pitch)]),
+                          reinterpret_cast<Uint8*>(&into[size_t(y * from.pitch)]));
+    }
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < from.pitch; ++x) {
+            bool drawn_before =
+                (x >= CHANGE_TILE_W && x < 2 * CHANGE_TILE_W && y < CHANGE_TILE_H) ||
+                (x >= 3 * CHANGE_TILE_W && x < W && y >= 2 * CHANGE_TILE_H);
+            size_t at = size_t(y * from.pitch + x);
+            ASSERT_EQ(into[at], drawn_before ? from.now[at] : 0xdeadbeef) << "at " << x << "," << y;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // at the picture's edges, and when everything changes.
 #include "platform/changes.h"
 #include "platform/draw.h"
+#include "platform/drawn_areas.h"
 #include "platform/geometry.h"
 #include "platform/scaling.h"
 #include "platform/window.h"
@@ -17,15 +18,20 @@
 
 namespace {
 
-// The frames presented in turn: a picture in which every pixel differs from its neighbours
-// (so that any pixel scaled from the wrong place shows), then sprites over it, one across
-// the corner of four tiles, then moved by a few pixels with more along the picture's edges
-// and in its corners, then a new picture everywhere, then the same again.
-constexpr int FRAMES = 5;
+// The frames presented in turn, drawn as the screens draw them, a background and then images
+// over it: a picture in which every pixel differs from its neighbours (so that any pixel
+// scaled from the wrong place shows), then sprites over it, one across the corner of four
+// tiles, then moved by a few pixels with more along the picture's edges and in its corners,
+// then another picture drawn over everything, then the first alone again, then another
+// background, then the same again.
+constexpr int FRAMES = 7;
 
-void draw_frame(SDL_Surface* s, int frame) {
-    SDL_LockSurface(s);
-    Uint32 seed = frame >= 3 ? 77 : 0;
+// A picture of the game's size in `format`, every pixel unlike its neighbours.
+SDL_Surface* patterned_picture(Uint32 format, Uint32 seed) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, format);
+    if (s == nullptr) {
+        return nullptr;
+    }
     for (int y = 0; y < s->h; ++y) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x) {
@@ -33,21 +39,59 @@ void draw_frame(SDL_Surface* s, int frame) {
             row[x] = SDL_MapRGB(s->format, r, g, b);
         }
     }
-    SDL_UnlockSurface(s);
-    Uint32 red = SDL_MapRGB(s->format, 255, 0, 0);
-    Uint32 white = SDL_MapRGB(s->format, 255, 255, 255);
+    return s;
+}
+
+// The two pictures and the sprites, in `screen`'s format.
+struct FramePictures {
+    SDL_Surface* pictures[2];
+    SDL_Surface* red;
+    SDL_Surface* white;
+};
+
+FramePictures make_frame_pictures(Uint32 format) {
+    FramePictures made = {{patterned_picture(format, 0), patterned_picture(format, 77)},
+                          SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, format),
+                          SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, format)};
+    if (made.red != nullptr && made.white != nullptr) {
+        SDL_FillRect(made.red, nullptr, SDL_MapRGB(made.red->format, 255, 0, 0));
+        SDL_FillRect(made.white, nullptr, SDL_MapRGB(made.white->format, 255, 255, 255));
+    }
+    return made;
+}
+
+void free_frame_pictures(FramePictures& made) {
+    for (SDL_Surface* s : {made.pictures[0], made.pictures[1], made.red, made.white}) {
+        SDL_FreeSurface(s);
+    }
+}
+
+// A part of `sprite`, `box` large, drawn at the box's place.
+void draw_part(SDL_Surface* sprite, SDL_Rect box) {
+    SDL_Rect part = {0, 0, box.w, box.h};
+    SDL_Surface* piece =
+        SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, sprite->format->format);
+    SDL_BlitSurface(sprite, &part, piece, nullptr);
+    draw_image(piece, box.x, box.y);
+    SDL_FreeSurface(piece);
+}
+
+void draw_frame(const FramePictures& made, int frame) {
+    draw_background(made.pictures[frame >= 5 ? 1 : 0]);
     if (frame == 1 || frame == 2) {
         int shift = frame == 2 ? 3 : 0;
-        SDL_Rect sprite = {5 * CHANGE_TILE_W - 7 + shift, 7 * CHANGE_TILE_H - 5 + shift, 15, 11};
-        SDL_FillRect(s, &sprite, red);
+        draw_part(made.red, {5 * CHANGE_TILE_W - 7 + shift, 7 * CHANGE_TILE_H - 5 + shift, 15, 11});
     }
     if (frame == 2) {
         const SDL_Rect edges[] = {
             {0, 0, 9, 9},    {WIDTH - 9, HEIGHT - 9, 9, 9}, {WIDTH - 5, 400, 5, 30},
             {600, 0, 20, 3}, {0, HEIGHT - 1, 40, 1},        {WIDTH - 1, 0, 1, 1}};
         for (const SDL_Rect& edge : edges) {
-            SDL_FillRect(s, &edge, white);
+            draw_part(made.white, edge);
         }
+    }
+    if (frame == 3) {
+        draw_image(made.pictures[1], 0, 0);
     }
 }
 
@@ -104,11 +148,13 @@ TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
         window = SDL_CreateWindow("changes", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        FramePictures made = make_frame_pictures(screen->format->format);
         for (int frame = 0; frame < FRAMES; ++frame) {
-            draw_frame(screen, frame);
+            draw_frame(made, frame);
             present_frame();
             expect_whole_present_shown(size, int(frame));
         }
+        free_frame_pictures(made);
         close_window();
     }
     window = game_window;
@@ -118,38 +164,72 @@ TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
 // Frames drawn as the screens draw them, the sky and then images over it, so that only the
 // tiles the drawing noted are compared: the balloon across tile borders, moved, then partly
 // off every edge of the picture, then gone, then the veil over everything, then the sky
-// alone twice. After every frame the window holds what a whole present shows.
+// alone twice; then the veil as a frame's background, the sky and a balloon, a frame that
+// draws an opaque block over that balloon before its sky and again after it, the same frame
+// shown again with nothing drawn, and a last balloon.
+// After every frame the window holds what a whole present shows.
 TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
     SDL_Window* game_window = window;
     SDL_Surface* game_screen = screen;
     const int bw = balloon_image->w, bh = balloon_image->h;
-    const std::vector<std::vector<SDL_Point>> frames = {
-        {{3 * CHANGE_TILE_W - 5, 2 * CHANGE_TILE_H - 3}},
-        {{3 * CHANGE_TILE_W - 2, 2 * CHANGE_TILE_H + 1}},
-        {{-bw / 2, -bh / 2}, {WIDTH - bw / 2, HEIGHT - bh / 2}, {WIDTH - 3, 300}, {500, -bh + 2}},
-        {},
-        {{-1, -1}},
-        {},
-        {},
+    struct Frame {
+        SDL_Surface* background; // none: nothing is drawn, the frame before is shown again
+        std::vector<SDL_Point> balloons;
+        bool veil = false;
+        bool block = false;
+    };
+    // The block covers exactly the tiles of the balloon at (40, 40), so that what it covers is
+    // compared alone and not within a larger changed area.
+    const SDL_Point block_at = {40 / CHANGE_TILE_W * CHANGE_TILE_W,
+                                40 / CHANGE_TILE_H * CHANGE_TILE_H};
+    const int block_w = ((40 + bw - 1) / CHANGE_TILE_W + 1) * CHANGE_TILE_W - block_at.x;
+    const int block_h = ((40 + bh - 1) / CHANGE_TILE_H + 1) * CHANGE_TILE_H - block_at.y;
+    SDL_Surface* block =
+        SDL_CreateRGBSurfaceWithFormat(0, block_w, block_h, 32, screen->format->format);
+    ASSERT_NE(block, nullptr) << SDL_GetError();
+    SDL_FillRect(block, nullptr, SDL_MapRGB(block->format, 200, 30, 90));
+    const std::vector<Frame> frames = {
+        {sky_image, {{3 * CHANGE_TILE_W - 5, 2 * CHANGE_TILE_H - 3}}},
+        {sky_image, {{3 * CHANGE_TILE_W - 2, 2 * CHANGE_TILE_H + 1}}},
+        {sky_image,
+         {{-bw / 2, -bh / 2}, {WIDTH - bw / 2, HEIGHT - bh / 2}, {WIDTH - 3, 300}, {500, -bh + 2}}},
+        {sky_image, {}},
+        {sky_image, {}, true},
+        {sky_image, {}},
+        {sky_image, {}},
+        {veil_image, {{40, 40}}},
+        {sky_image, {{40, 40}}},
+        {sky_image, {}, false, true},
+        {nullptr, {}},
+        {sky_image, {{90, 60}}},
     };
     for (SDL_Point size : {SDL_Point{WIDTH, HEIGHT}, SDL_Point{3840, 2160}}) {
         window = SDL_CreateWindow("drawn", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         ASSERT_TRUE(set_up_screen()) << SDL_GetError();
         for (size_t frame = 0; frame < frames.size(); ++frame) {
-            draw_background(sky_image);
-            for (SDL_Point at : frames[frame]) {
-                if (at.x == -1 && at.y == -1) {
-                    draw_image(veil_image, 0, 0);
-                } else {
-                    draw_image(balloon_image, at.x, at.y);
-                }
+            const Frame& f = frames[frame];
+            if (f.block) {
+                draw_image(block, block_at.x, block_at.y);
+            }
+            if (f.background != nullptr) {
+                draw_background(f.background);
+            }
+            if (f.block) {
+                draw_image(block, block_at.x, block_at.y);
+            }
+            for (SDL_Point at : f.balloons) {
+                draw_image(balloon_image, at.x, at.y);
+            }
+            if (f.veil) {
+                draw_image(veil_image, 0, 0);
             }
             present_frame();
             expect_whole_present_shown(size, int(frame));
         }
         close_window();
     }
+    SDL_FreeSurface(block);
     window = game_window;
     screen = game_screen;
 }
@@ -166,6 +246,16 @@ TEST(ScalePicturePart, TheChangedAreasScaledGiveTheWholeScalingInEveryFormat) {
     const Uint32 formats[] = {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_RGB565,
                               SDL_PIXELFORMAT_ARGB2101010, SDL_PIXELFORMAT_RGB24};
     auto rows = [](SDL_Surface* s) { return PixelRows{static_cast<Uint8*>(s->pixels), s->pitch}; };
+    // Every tile counted as drawn over in both frames, so that all are compared with `kept`.
+    TileMarks everywhere;
+    start_marks(everywhere, WIDTH, HEIGHT);
+    mark_area(everywhere, {0, 0, WIDTH, HEIGHT});
+    age_marks(everywhere);
+    mark_area(everywhere, {0, 0, WIDTH, HEIGHT});
+    // The frames are drawn on `game` as they would be on the game's screen.
+    SDL_Surface* game_screen = screen;
+    screen = game;
+    FramePictures made = make_frame_pictures(game->format->format);
     for (Uint32 format : formats) {
         for (SDL_Point size : FORMAT_SIZES) {
             std::string what = std::string(SDL_GetPixelFormatName(format)) + " at " +
@@ -174,13 +264,13 @@ TEST(ScalePicturePart, TheChangedAreasScaledGiveTheWholeScalingInEveryFormat) {
             SDL_Surface* whole = black_surface(size.x, size.y, format);
             ASSERT_TRUE(parts != nullptr && whole != nullptr) << SDL_GetError();
             SDL_Rect place = picture_place(size.x, size.y);
-            draw_frame(game, 0);
+            draw_frame(made, 0);
             SDL_BlitSurface(game, nullptr, kept, nullptr);
             ASSERT_TRUE(scale_picture(game, parts, place)) << what << ": " << SDL_GetError();
             for (int frame = 1; frame < FRAMES; ++frame) {
-                draw_frame(game, frame);
-                Changes changes = find_changes(rows(game), rows(kept), WIDTH, HEIGHT);
-                copy_changes(rows(game), rows(kept), changes);
+                draw_frame(made, frame);
+                Changes changes = drawn_changes(everywhere, rows(game), rows(kept), rows(kept));
+                SDL_BlitSurface(game, nullptr, kept, nullptr);
                 for (int i = 0; i < changes.count; ++i) {
                     ASSERT_TRUE(scale_picture_part(game, parts, place, changes.areas[i]))
                         << what << ": " << SDL_GetError();
@@ -193,6 +283,9 @@ TEST(ScalePicturePart, TheChangedAreasScaledGiveTheWholeScalingInEveryFormat) {
             release_scaling();
         }
     }
+    free_frame_pictures(made);
+    forget_drawn_areas();
+    screen = game_screen;
     SDL_FreeSurface(game);
     SDL_FreeSurface(kept);
 }

@@ -1,4 +1,4 @@
-// Finding the areas in which a frame differs from the one before it, and keeping a copy.
+// Finding the areas in which a frame differs from the one before it, tile by tile.
 #include "platform/changes.h"
 
 #include <algorithm>
@@ -9,48 +9,59 @@ static const Uint8* row_of(PixelRows picture, int y) {
     return picture.pixels + size_t(y) * size_t(picture.pitch);
 }
 
-void start_marks(TileMarks& marks, int width, int height) {
-    marks.width = std::max(0, width);
-    marks.height = std::max(0, height);
-    marks.columns = (marks.width + CHANGE_TILE_W - 1) / CHANGE_TILE_W;
-    marks.rows = (marks.height + CHANGE_TILE_H - 1) / CHANGE_TILE_H;
-    marks.changed.assign(size_t(marks.columns) * size_t(marks.rows), 0);
+void start_marks(TileMarks& tiles, int width, int height) {
+    tiles.width = std::max(0, width);
+    tiles.height = std::max(0, height);
+    tiles.columns = (tiles.width + CHANGE_TILE_W - 1) / CHANGE_TILE_W;
+    tiles.rows = (tiles.height + CHANGE_TILE_H - 1) / CHANGE_TILE_H;
+    tiles.marks.assign(size_t(tiles.columns) * size_t(tiles.rows), 0);
 }
 
-// Most rows of a frame are sky as before, so a row is compared whole first, and tile by tile
-// only when it differs; a tile already marked is not compared again.
-void mark_row(TileMarks& marks, int y, const Uint8* now, const Uint8* before) {
-    if (std::memcmp(now, before, size_t(marks.width) * 4) == 0) {
-        return;
-    }
-    Uint8* row_marks = marks.changed.data() + size_t(y / CHANGE_TILE_H) * size_t(marks.columns);
-    for (int column = 0; column < marks.columns; ++column) {
-        int x = column * CHANGE_TILE_W;
-        size_t bytes = size_t(std::min(CHANGE_TILE_W, marks.width - x)) * 4;
-        if (row_marks[column] == 0 && std::memcmp(now + x * 4, before + x * 4, bytes) != 0) {
-            row_marks[column] = 1;
-        }
-    }
-}
-
-void mark_area(TileMarks& marks, SDL_Rect area) {
-    SDL_Rect picture = {0, 0, marks.width, marks.height};
+void mark_area(TileMarks& tiles, SDL_Rect area) {
+    SDL_Rect picture = {0, 0, tiles.width, tiles.height};
     if (!SDL_IntersectRect(&area, &picture, &area)) {
         return;
     }
     for (int row = area.y / CHANGE_TILE_H; row <= (area.y + area.h - 1) / CHANGE_TILE_H; ++row) {
-        Uint8* row_marks = marks.changed.data() + size_t(row) * size_t(marks.columns);
-        std::fill(row_marks + area.x / CHANGE_TILE_W,
-                  row_marks + (area.x + area.w - 1) / CHANGE_TILE_W + 1, Uint8(1));
+        Uint8* row_marks = tiles.marks.data() + size_t(row) * size_t(tiles.columns);
+        for (int column = area.x / CHANGE_TILE_W; column <= (area.x + area.w - 1) / CHANGE_TILE_W;
+             ++column) {
+            row_marks[column] |= DRAWN_NOW;
+        }
     }
 }
 
-// Whether any pixel of one tile differs between the two pictures.
-static bool tile_differs(const TileMarks& marks, int column, int row, PixelRows now,
+void age_marks(TileMarks& tiles) {
+    for (Uint8& mark : tiles.marks) {
+        mark = (mark & DRAWN_NOW) != 0 ? DRAWN_BEFORE : 0;
+    }
+}
+
+void copy_drawn_before(const TileMarks& tiles, int y, const Uint8* from, Uint8* into) {
+    const Uint8* row_marks = tiles.marks.data() + size_t(y / CHANGE_TILE_H) * size_t(tiles.columns);
+    for (int column = 0; column < tiles.columns;) {
+        if ((row_marks[column] & DRAWN_BEFORE) == 0) {
+            ++column;
+            continue;
+        }
+        // Neighbouring tiles in one copy.
+        int first = column;
+        while (column < tiles.columns && (row_marks[column] & DRAWN_BEFORE) != 0) {
+            ++column;
+        }
+        int x = first * CHANGE_TILE_W;
+        int end = std::min(tiles.width, column * CHANGE_TILE_W);
+        std::memcpy(into + size_t(x) * 4, from + size_t(x) * 4, size_t(end - x) * 4);
+    }
+}
+
+// Whether any pixel of one tile differs between `now` and the frame before, known as `before`
+// there.
+static bool tile_differs(const TileMarks& tiles, int column, int row, PixelRows now,
                          PixelRows before) {
     int x = column * CHANGE_TILE_W;
-    size_t bytes = size_t(std::min(CHANGE_TILE_W, marks.width - x)) * 4;
-    int last = std::min(marks.height, (row + 1) * CHANGE_TILE_H);
+    size_t bytes = size_t(std::min(CHANGE_TILE_W, tiles.width - x)) * 4;
+    int last = std::min(tiles.height, (row + 1) * CHANGE_TILE_H);
     for (int y = row * CHANGE_TILE_H; y < last; ++y) {
         if (std::memcmp(row_of(now, y) + x * 4, row_of(before, y) + x * 4, bytes) != 0) {
             return true;
@@ -59,14 +70,20 @@ static bool tile_differs(const TileMarks& marks, int column, int row, PixelRows 
     return false;
 }
 
-void confirm_marks(TileMarks& marks, PixelRows now, PixelRows before) {
-    for (int row = 0; row < marks.rows; ++row) {
-        for (int column = 0; column < marks.columns; ++column) {
-            Uint8& mark = marks.changed[size_t(row) * size_t(marks.columns) + size_t(column)];
-            if (mark != 0 && !tile_differs(marks, column, row, now, before)) {
-                mark = 0;
-            }
-        }
+// The tiles found changed in one frame, kept from frame to frame.
+static TileMarks changed;
+
+static void find_changed_tiles(const TileMarks& tiles, PixelRows now, PixelRows kept,
+                               PixelRows background) {
+    if (changed.width != tiles.width || changed.height != tiles.height) {
+        start_marks(changed, tiles.width, tiles.height);
+    }
+    for (size_t i = 0; i < tiles.marks.size(); ++i) {
+        Uint8 mark = tiles.marks[i];
+        int column = int(i % size_t(tiles.columns));
+        int row = int(i / size_t(tiles.columns));
+        PixelRows before = (mark & DRAWN_BEFORE) != 0 ? kept : background;
+        changed.marks[i] = mark != 0 && tile_differs(tiles, column, row, now, before) ? 1 : 0;
     }
 }
 
@@ -80,11 +97,11 @@ static std::vector<int> pending;
 static void find_tile_groups(TileMarks& grid) {
     groups.clear();
     for (int start = 0; start < grid.columns * grid.rows; ++start) {
-        if (grid.changed[size_t(start)] == 0) {
+        if (grid.marks[size_t(start)] == 0) {
             continue;
         }
         int left = start % grid.columns, right = left, top = start / grid.columns, bottom = top;
-        grid.changed[size_t(start)] = 0;
+        grid.marks[size_t(start)] = 0;
         pending.push_back(start);
         while (!pending.empty()) {
             int tile = pending.back();
@@ -98,8 +115,8 @@ static void find_tile_groups(TileMarks& grid) {
             for (int ny = std::max(0, y - 1); ny <= std::min(grid.rows - 1, y + 1); ++ny) {
                 for (int nx = std::max(0, x - 1); nx <= std::min(grid.columns - 1, x + 1); ++nx) {
                     size_t next = size_t(ny) * size_t(grid.columns) + size_t(nx);
-                    if (grid.changed[next] != 0) {
-                        grid.changed[next] = 0;
+                    if (grid.marks[next] != 0) {
+                        grid.marks[next] = 0;
                         pending.push_back(int(next));
                     }
                 }
@@ -145,36 +162,17 @@ static void merge_groups() {
     }
 }
 
-Changes marked_changes(TileMarks& marks) {
+Changes drawn_changes(const TileMarks& tiles, PixelRows now, PixelRows kept, PixelRows background) {
     Changes changes = {};
-    find_tile_groups(marks);
+    find_changed_tiles(tiles, now, kept, background);
+    find_tile_groups(changed);
     merge_groups();
     for (const SDL_Rect& g : groups) {
         SDL_Rect pixels = {g.x * CHANGE_TILE_W, g.y * CHANGE_TILE_H, g.w * CHANGE_TILE_W,
                            g.h * CHANGE_TILE_H};
-        pixels.w = std::min(pixels.w, marks.width - pixels.x);
-        pixels.h = std::min(pixels.h, marks.height - pixels.y);
+        pixels.w = std::min(pixels.w, tiles.width - pixels.x);
+        pixels.h = std::min(pixels.h, tiles.height - pixels.y);
         changes.areas[changes.count++] = pixels;
     }
     return changes;
-}
-
-Changes find_changes(PixelRows now, PixelRows before, int width, int height) {
-    // Kept from frame to frame, like the groups: its marks are cleared, not made anew.
-    static TileMarks marks;
-    start_marks(marks, width, height);
-    for (int y = 0; y < marks.height; ++y) {
-        mark_row(marks, y, row_of(now, y), row_of(before, y));
-    }
-    return marked_changes(marks);
-}
-
-void copy_changes(PixelRows from, PixelRows into, const Changes& changes) {
-    for (int i = 0; i < changes.count; ++i) {
-        const SDL_Rect& r = changes.areas[i];
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            std::memcpy(into.pixels + size_t(y) * size_t(into.pitch) + size_t(r.x) * 4,
-                        row_of(from, y) + size_t(r.x) * 4, size_t(r.w) * 4);
-        }
-    }
 }

@@ -1,42 +1,81 @@
-// The record of what was drawn on `screen` since the last present.
+// The record of what was drawn on `screen` since the last present, and in the frame before.
 #include "platform/drawn_areas.h"
 
-#include <utility>
+#include <vector>
 
-static TileMarks marks = {};
+// The tiles drawn over in this frame and in the frame last presented.
+static TileMarks tiles = {};
+// The frame last presented as it was in its DRAWN_BEFORE tiles, taken row by row as the
+// background is copied over it.
+static std::vector<Uint8> kept;
+// The background of the frame last presented, when that frame was recorded: its background
+// first, then only noted drawing. Else none.
+static SDL_Surface* recorded_background = nullptr;
+// This frame's background.
+static SDL_Surface* background_now = nullptr;
 // Whether this frame is recorded: its background was copied with nothing drawn before it
 // since the last present.
 static bool recording = false;
+// Whether the frame before is known: this frame is recorded, over the same background as
+// the frame last presented, which was recorded too.
+static bool before_known = false;
 // Whether anything was drawn since the last present.
 static bool drawn = false;
 
-void note_background(int width, int height) {
+void note_background(SDL_Surface* background) {
     recording = !drawn;
     drawn = true;
-    if (recording) {
-        start_marks(marks, width, height);
+    if (!recording) {
+        before_known = false;
+        return;
     }
+    before_known = background == recorded_background && tiles.width == background->w &&
+                   tiles.height == background->h;
+    background_now = background;
+    if (before_known) {
+        age_marks(tiles);
+    } else {
+        start_marks(tiles, background->w, background->h);
+    }
+    kept.resize(size_t(background->w) * size_t(background->h) * 4);
 }
 
-void note_background_row(int y, const Uint8* before, const Uint8* background) {
-    if (recording) {
-        mark_row(marks, y, background, before);
+void note_background_row(int y, const Uint8* before) {
+    if (before_known) {
+        copy_drawn_before(tiles, y, before, kept.data() + size_t(y) * size_t(tiles.width) * 4);
     }
 }
 
 void note_drawn(SDL_Rect area) {
     drawn = true;
     if (recording) {
-        mark_area(marks, area);
+        mark_area(tiles, area);
     }
 }
 
-bool take_drawn_areas(TileMarks& taken) {
-    bool recorded = recording;
-    if (recorded) {
-        std::swap(taken, marks);
+bool take_drawn_changes(PixelRows now, Changes& changes) {
+    bool known = recording && before_known;
+    if (known) {
+        PixelRows before = {kept.data(), tiles.width * 4};
+        PixelRows background = {static_cast<Uint8*>(background_now->pixels), background_now->pitch};
+        changes = drawn_changes(tiles, now, before, background);
+    }
+    // A frame drawn without a record breaks the chain; a present with nothing drawn shows the
+    // same frame again and keeps it.
+    if (recording) {
+        recorded_background = background_now;
+    } else if (drawn) {
+        recorded_background = nullptr;
     }
     recording = false;
+    before_known = false;
     drawn = false;
-    return recorded;
+    return known;
+}
+
+void forget_drawn_areas() {
+    recorded_background = nullptr;
+    recording = false;
+    before_known = false;
+    drawn = false;
 }

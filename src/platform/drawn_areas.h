@@ -2,26 +2,30 @@
 // next frame can differ from it without comparing the whole picture.
 //
 // A frame of play or of a menu is its background copied whole over the frame presented
-// before, then images and shapes over that, all through draw.h. Where the frame before
-// equalled the new background and nothing was drawn over it, the new frame equals the one
-// before: so the background's copy notes, row by row, where the frame before differed from
-// it (the copy reads those rows anyway), and draw.h notes each area it draws. Only those
-// tiles need comparing with the frame before. This holds as long as nothing writes on
-// `screen` but draw.h between a background and the present that follows.
+// before, then images and shapes over that, all through draw.h, which notes each area it
+// draws. Two frames in a row over the same background can differ only in the tiles drawn
+// over in either, and everywhere else both equal the background. So the background's copy
+// first keeps the frame before's pixels in the tiles drawn over in it (the copy visits those
+// rows anyway), and at the present only the tiles drawn over in either frame are compared.
+// This holds as long as nothing writes on `screen` but draw.h, and no background image is
+// changed once drawn.
 #pragma once
 
 #include "platform/changes.h"
 
 #include <SDL2/SDL.h>
 
-// A background is about to be copied whole over `screen`, `width` x `height`: when nothing
-// was drawn since the last present, the frame is recorded from here.
-void note_background(int width, int height);
-// Row `y` of `screen` as the frame before had it, and of the background copied over it.
-void note_background_row(int y, const Uint8* before, const Uint8* background);
+// A background is about to be copied whole over `screen`.
+void note_background(SDL_Surface* background);
+// Row `y` of `screen` as the frame before left it, just before the background's row is copied
+// over it.
+void note_background_row(int y, const Uint8* before);
 // An area of `screen` drawn over.
 void note_drawn(SDL_Rect area);
-// Ends the record at a present: true, with the marks of the tiles that may have changed,
-// when the frame was recorded from its background on; false when it was not, and the whole
-// picture must be compared.
-bool take_drawn_areas(TileMarks& marks);
+// Ends the record at a present. True when this frame and the frame presented before it were
+// both recorded from their background on, over the same background: then `changes` holds
+// the areas in which `now`, this frame, differs from that one. False when they were not,
+// and the whole picture must be presented.
+bool take_drawn_changes(PixelRows now, Changes& changes);
+// Forgets the frames recorded, as when `screen` is made anew.
+void forget_drawn_areas();

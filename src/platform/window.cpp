@@ -25,11 +25,9 @@ static SDL_Rect picture = {0, 0, WIDTH, HEIGHT};
 static Uint32 drawing_format = SDL_PIXELFORMAT_UNKNOWN;
 // The window stays hidden until its first frame is ready to be shown in it.
 static bool window_shown = false;
-// A copy of the frame last presented, to find what the next one changes; trusted only while
-// the window shows that frame, all of it, which a new window surface or a failed present
-// breaks.
-static SDL_Surface* kept_frame = nullptr;
-static bool kept_trusted = false;
+// Whether the window shows the frame last presented, all of it, so that the next frame
+// need send only what it changes; a new window surface or a failed present breaks that.
+static bool shown_trusted = false;
 // The size the window opened with, to which it comes back from fullscreen.
 static int opened_width = 0;
 static int opened_height = 0;
@@ -49,7 +47,7 @@ static SDL_Surface* game_sized_surface(Uint32 format) {
 // next frame is shown.
 static bool keep_picture_apart() {
     forget_scaling();
-    kept_trusted = false;
+    shown_trusted = false;
     if (screen != nullptr && screen == window_surface) {
         SDL_Surface* own = game_sized_surface(screen->format->format);
         if (own == nullptr) {
@@ -85,9 +83,6 @@ static bool fit_screen() {
         drawing_format = is_drawing_format(format) ? format : Uint32(SDL_PIXELFORMAT_XRGB8888);
     }
     want_whole_window(true);
-    if (kept_frame == nullptr) {
-        kept_frame = game_sized_surface(drawing_format);
-    }
     if (window_surface->w == WIDTH && window_surface->h == HEIGHT && format == drawing_format) {
         if (screen != nullptr && screen != window_surface) {
             if (SDL_BlitSurface(screen, nullptr, window_surface, nullptr) != 0) {
@@ -100,6 +95,7 @@ static bool fit_screen() {
     }
     if (screen == nullptr) {
         screen = game_sized_surface(drawing_format);
+        forget_drawn_areas();
         if (screen == nullptr) {
             return false;
         }
@@ -142,9 +138,8 @@ void close_window() {
     }
     screen = nullptr;
     window_surface = nullptr;
-    SDL_FreeSurface(kept_frame);
-    kept_frame = nullptr;
-    kept_trusted = false;
+    forget_drawn_areas();
+    shown_trusted = false;
     drawing_format = SDL_PIXELFORMAT_UNKNOWN;
     window_shown = false;
     if (window != nullptr) {
@@ -159,72 +154,62 @@ static PixelRows rows_of(SDL_Surface* surface) {
 
 // Scales the whole picture and sends it: the whole window, black bars and all, with the first
 // frame after the window's surface was taken and after the window was uncovered or given
-// another size, else the picture's rectangle. The frame is kept to compare the next with.
+// another size, else the picture's rectangle.
 static bool show_whole_picture() {
     if (screen != window_surface && !scale_picture(screen, window_surface, picture)) {
         return false;
     }
-    kept_trusted = kept_frame != nullptr && !present_whole_frames &&
-                   SDL_BlitSurface(screen, nullptr, kept_frame, nullptr) == 0;
     if (!window_shown) {
         window_shown = true;
         want_whole_window(false);
         show_first_frame(window, window_surface);
+        shown_trusted = true;
         return true;
     }
-    if (whole_window_wanted()) {
-        want_whole_window(false);
-        return update_window(window);
-    }
-    return update_window_parts(window, &picture, 1);
+    bool whole = whole_window_wanted();
+    want_whole_window(false);
+    shown_trusted = whole ? update_window(window) : update_window_parts(window, &picture, 1);
+    return shown_trusted;
 }
 
-// The tiles that may have changed, as the drawing noted them; kept from frame to frame.
-static TileMarks drawn_marks = {};
-
-// Scales and sends only the areas in which the frame differs from the one kept: the sky that
-// stays as it was is neither scaled nor sent again. Where the drawing noted what it drew,
-// only those tiles are compared; otherwise the whole picture is.
-static bool show_changes(bool noted) {
-    Changes changes = {};
-    if (noted && drawn_marks.width == WIDTH && drawn_marks.height == HEIGHT) {
-        confirm_marks(drawn_marks, rows_of(screen), rows_of(kept_frame));
-        changes = marked_changes(drawn_marks);
-    } else {
-        changes = find_changes(rows_of(screen), rows_of(kept_frame), WIDTH, HEIGHT);
-    }
-    copy_changes(rows_of(screen), rows_of(kept_frame), changes);
+// Scales and sends only the areas in which the frame differs from the one shown: the sky
+// that stays as it was is neither scaled nor sent again.
+static bool show_changes(const Changes& changes) {
     SDL_Rect sent[MOST_CHANGES];
     for (int i = 0; i < changes.count; ++i) {
         const SDL_Rect& part = changes.areas[i];
         if (screen != window_surface &&
             !scale_picture_part(screen, window_surface, picture, part)) {
-            kept_trusted = false;
+            shown_trusted = false;
             return false;
         }
         sent[i] = part_in_place(part, {WIDTH, HEIGHT}, picture);
     }
-    if (changes.count == 0) {
+    int count = changes.count;
+    if (count == 0) {
         // Nothing changed, yet the display is still given a present, of one pixel: a Wayland
         // window shows the title bar it draws for itself only with its next present.
         sent[0] = {picture.x, picture.y, 1, 1};
-        return update_window_parts(window, sent, 1);
+        count = 1;
     }
-    return update_window_parts(window, sent, changes.count);
+    shown_trusted = update_window_parts(window, sent, count);
+    return shown_trusted;
 }
 
-static bool show_on_window(bool noted) {
-    if (!window_shown || whole_window_wanted() || !kept_trusted || present_whole_frames) {
+// `changes` is what the frame changes since the one presented before, when that is known.
+static bool show_on_window(const Changes* changes) {
+    if (!window_shown || whole_window_wanted() || !shown_trusted || changes == nullptr) {
         return show_whole_picture();
     }
-    return show_changes(noted);
+    return show_changes(*changes);
 }
 
 // The window's size may have changed since the last frame: the desktop made it fullscreen,
 // tiled or resized it. Then the window's surface is taken anew before the frame is shown,
 // and if SDL still finds it out of date, once more.
 void present_frame() {
-    bool noted = take_drawn_areas(drawn_marks);
+    Changes changes = {};
+    bool known = take_drawn_changes(rows_of(screen), changes);
     int w = 0;
     int h = 0;
     SDL_GetWindowSizeInPixels(window, &w, &h);
@@ -233,7 +218,7 @@ void present_frame() {
             return;
         }
     }
-    if (!show_on_window(noted) && fit_screen()) {
-        show_on_window(false);
+    if (!show_on_window(known ? &changes : nullptr) && fit_screen()) {
+        show_on_window(nullptr);
     }
 }
