@@ -184,30 +184,27 @@ TEST(DrawnChanges, EachTileIsComparedWithWhatTheFrameBeforeShowedThere) {
     }
 }
 
-// The background's copy keeps, row by row, the frame before's pixels in exactly the tiles it
-// drew over: what was drawn now turns into what was drawn before, a last tile narrower than
-// the others is copied to the picture's edge and no further, and nothing else is touched.
-TEST(CopyDrawnBefore, KeepsTheFrameBeforeInTheTilesItDrewOverOnly) {
+// A present keeps the frame's pixels in exactly the tiles it drew over, whatever was drawn
+// over in the frame before: a last tile narrower than the others is kept to the picture's
+// edge and no further, and nothing else is touched.
+TEST(KeepDrawnNow, KeepsTheFrameInTheTilesItDrewOverOnly) {
     const int W = 3 * CHANGE_TILE_W + 5, H = 3 * CHANGE_TILE_H;
     TwoFrames from(W, H);
     std::vector<Uint32> into(size_t(from.pitch) * size_t(H), 0xdeadbeef);
     TileMarks tiles;
     start_marks(tiles, W, H);
+    mark_area(tiles, {0, CHANGE_TILE_H, 1, 1});
+    age_marks(tiles);
     mark_area(tiles, {CHANGE_TILE_W + 3, 2, 2, 2});
     mark_area(tiles, {W - 1, 2 * CHANGE_TILE_H, 1, 1});
-    age_marks(tiles);
-    mark_area(tiles, {0, CHANGE_TILE_H, 1, 1});
-    for (int y = 0; y < H; ++y) {
-        copy_drawn_before(tiles, y, reinterpret_cast<Uint8*>(&from.now[size_t(y * from.pitch)]),
-                          reinterpret_cast<Uint8*>(&into[size_t(y * from.pitch)]));
-    }
+    keep_drawn_now(tiles, from.rows(from.now),
+                   {reinterpret_cast<Uint8*>(into.data()), from.pitch * 4});
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < from.pitch; ++x) {
-            bool drawn_before =
-                (x >= CHANGE_TILE_W && x < 2 * CHANGE_TILE_W && y < CHANGE_TILE_H) ||
-                (x >= 3 * CHANGE_TILE_W && x < W && y >= 2 * CHANGE_TILE_H);
+            bool drawn_now = (x >= CHANGE_TILE_W && x < 2 * CHANGE_TILE_W && y < CHANGE_TILE_H) ||
+                             (x >= 3 * CHANGE_TILE_W && x < W && y >= 2 * CHANGE_TILE_H);
             size_t at = size_t(y * from.pitch + x);
-            ASSERT_EQ(into[at], drawn_before ? from.now[at] : 0xdeadbeef) << "at " << x << "," << y;
+            ASSERT_EQ(into[at], drawn_now ? from.now[at] : 0xdeadbeef) << "at " << x << "," << y;
         }
     }
 }

@@ -164,44 +164,59 @@ TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
 // Frames drawn as the screens draw them, the sky and then images over it, so that only the
 // tiles the drawing noted are compared: the balloon across tile borders, moved, then partly
 // off every edge of the picture, then gone, then the veil over everything, then the sky
-// alone twice; then the veil as a frame's background, the sky and a balloon, a frame that
-// draws an opaque block over that balloon before its sky and again after it, the same frame
-// shown again with nothing drawn, and a last balloon.
-// After every frame the window holds what a whole present shows.
+// alone twice. Then a dot that moves within one tile, so that a wrong idea of what the frame
+// before held there shows as a stale dot: over the sky, over the veil as the background, and
+// back and forth over the sky. Then a frame that draws an opaque block over a balloon before
+// its sky and again after it, the same frame shown again with nothing drawn, and a last
+// balloon. After every frame the window holds what a whole present shows.
 TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
     SDL_Window* game_window = window;
     SDL_Surface* game_screen = screen;
     const int bw = balloon_image->w, bh = balloon_image->h;
-    struct Frame {
-        SDL_Surface* background; // none: nothing is drawn, the frame before is shown again
-        std::vector<SDL_Point> balloons;
-        bool veil = false;
-        bool block = false;
-    };
     // The block covers exactly the tiles of the balloon at (40, 40), so that what it covers is
     // compared alone and not within a larger changed area.
     const SDL_Point block_at = {40 / CHANGE_TILE_W * CHANGE_TILE_W,
                                 40 / CHANGE_TILE_H * CHANGE_TILE_H};
-    const int block_w = ((40 + bw - 1) / CHANGE_TILE_W + 1) * CHANGE_TILE_W - block_at.x;
-    const int block_h = ((40 + bh - 1) / CHANGE_TILE_H + 1) * CHANGE_TILE_H - block_at.y;
-    SDL_Surface* block =
-        SDL_CreateRGBSurfaceWithFormat(0, block_w, block_h, 32, screen->format->format);
-    ASSERT_NE(block, nullptr) << SDL_GetError();
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(
+        0, ((40 + bw - 1) / CHANGE_TILE_W + 1) * CHANGE_TILE_W - block_at.x,
+        ((40 + bh - 1) / CHANGE_TILE_H + 1) * CHANGE_TILE_H - block_at.y, 32,
+        screen->format->format);
+    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 8, 6, 32, screen->format->format);
+    ASSERT_TRUE(block != nullptr && dot != nullptr) << SDL_GetError();
     SDL_FillRect(block, nullptr, SDL_MapRGB(block->format, 200, 30, 90));
+    SDL_FillRect(dot, nullptr, SDL_MapRGB(dot->format, 20, 230, 90));
+    struct Draw {
+        SDL_Surface* image;
+        SDL_Point at;
+    };
+    struct Frame {
+        SDL_Surface* background; // none: nothing is drawn, the frame before is shown again
+        std::vector<Draw> draws;
+        bool block_first = false;
+    };
+    const SDL_Point dot_p = {10 * CHANGE_TILE_W + 2, 20 * CHANGE_TILE_H + 2};
+    const SDL_Point dot_q = {10 * CHANGE_TILE_W + 20, 20 * CHANGE_TILE_H + 9};
     const std::vector<Frame> frames = {
-        {sky_image, {{3 * CHANGE_TILE_W - 5, 2 * CHANGE_TILE_H - 3}}},
-        {sky_image, {{3 * CHANGE_TILE_W - 2, 2 * CHANGE_TILE_H + 1}}},
+        {sky_image, {{balloon_image, {3 * CHANGE_TILE_W - 5, 2 * CHANGE_TILE_H - 3}}}},
+        {sky_image, {{balloon_image, {3 * CHANGE_TILE_W - 2, 2 * CHANGE_TILE_H + 1}}}},
         {sky_image,
-         {{-bw / 2, -bh / 2}, {WIDTH - bw / 2, HEIGHT - bh / 2}, {WIDTH - 3, 300}, {500, -bh + 2}}},
+         {{balloon_image, {-bw / 2, -bh / 2}},
+          {balloon_image, {WIDTH - bw / 2, HEIGHT - bh / 2}},
+          {balloon_image, {WIDTH - 3, 300}},
+          {balloon_image, {500, -bh + 2}}}},
         {sky_image, {}},
-        {sky_image, {}, true},
+        {sky_image, {{veil_image, {0, 0}}}},
         {sky_image, {}},
         {sky_image, {}},
-        {veil_image, {{40, 40}}},
-        {sky_image, {{40, 40}}},
-        {sky_image, {}, false, true},
+        {sky_image, {{dot, dot_q}}},
+        {veil_image, {{dot, dot_q}}},
+        {sky_image, {{dot, dot_p}}},
+        {sky_image, {{dot, dot_q}}},
+        {sky_image, {{dot, dot_p}}},
+        {sky_image, {{balloon_image, {40, 40}}}},
+        {sky_image, {{block, block_at}}, true},
         {nullptr, {}},
-        {sky_image, {{90, 60}}},
+        {sky_image, {{balloon_image, {90, 60}}}},
     };
     for (SDL_Point size : {SDL_Point{WIDTH, HEIGHT}, SDL_Point{3840, 2160}}) {
         window = SDL_CreateWindow("drawn", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
@@ -209,20 +224,14 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
         ASSERT_TRUE(set_up_screen()) << SDL_GetError();
         for (size_t frame = 0; frame < frames.size(); ++frame) {
             const Frame& f = frames[frame];
-            if (f.block) {
+            if (f.block_first) {
                 draw_image(block, block_at.x, block_at.y);
             }
             if (f.background != nullptr) {
                 draw_background(f.background);
             }
-            if (f.block) {
-                draw_image(block, block_at.x, block_at.y);
-            }
-            for (SDL_Point at : f.balloons) {
-                draw_image(balloon_image, at.x, at.y);
-            }
-            if (f.veil) {
-                draw_image(veil_image, 0, 0);
+            for (const Draw& d : f.draws) {
+                draw_image(d.image, d.at.x, d.at.y);
             }
             present_frame();
             expect_whole_present_shown(size, int(frame));
@@ -230,6 +239,7 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
         close_window();
     }
     SDL_FreeSurface(block);
+    SDL_FreeSurface(dot);
     window = game_window;
     screen = game_screen;
 }

@@ -37,24 +37,6 @@ void age_marks(TileMarks& tiles) {
     }
 }
 
-void copy_drawn_before(const TileMarks& tiles, int y, const Uint8* from, Uint8* into) {
-    const Uint8* row_marks = tiles.marks.data() + size_t(y / CHANGE_TILE_H) * size_t(tiles.columns);
-    for (int column = 0; column < tiles.columns;) {
-        if ((row_marks[column] & DRAWN_BEFORE) == 0) {
-            ++column;
-            continue;
-        }
-        // Neighbouring tiles in one copy.
-        int first = column;
-        while (column < tiles.columns && (row_marks[column] & DRAWN_BEFORE) != 0) {
-            ++column;
-        }
-        int x = first * CHANGE_TILE_W;
-        int end = std::min(tiles.width, column * CHANGE_TILE_W);
-        std::memcpy(into + size_t(x) * 4, from + size_t(x) * 4, size_t(end - x) * 4);
-    }
-}
-
 // Whether any pixel of one tile differs between `now` and the frame before, known as `before`
 // there.
 static bool tile_differs(const TileMarks& tiles, int column, int row, PixelRows now,
@@ -70,20 +52,47 @@ static bool tile_differs(const TileMarks& tiles, int column, int row, PixelRows 
     return false;
 }
 
+// Copies one tile of `from` into `into`.
+static void copy_tile(const TileMarks& tiles, int column, int row, PixelRows from, PixelRows into) {
+    int x = column * CHANGE_TILE_W;
+    size_t bytes = size_t(std::min(CHANGE_TILE_W, tiles.width - x)) * 4;
+    int last = std::min(tiles.height, (row + 1) * CHANGE_TILE_H);
+    for (int y = row * CHANGE_TILE_H; y < last; ++y) {
+        std::memcpy(into.pixels + size_t(y) * size_t(into.pitch) + size_t(x) * 4,
+                    row_of(from, y) + size_t(x) * 4, bytes);
+    }
+}
+
+void keep_drawn_now(const TileMarks& tiles, PixelRows now, PixelRows kept) {
+    for (int row = 0; row < tiles.rows; ++row) {
+        for (int column = 0; column < tiles.columns; ++column) {
+            if ((tiles.marks[size_t(row) * size_t(tiles.columns) + size_t(column)] & DRAWN_NOW) !=
+                0) {
+                copy_tile(tiles, column, row, now, kept);
+            }
+        }
+    }
+}
+
 // The tiles found changed in one frame, kept from frame to frame.
 static TileMarks changed;
 
+// Compares each marked tile while its pixels are in cache, and keeps it there and then.
 static void find_changed_tiles(const TileMarks& tiles, PixelRows now, PixelRows kept,
                                PixelRows background) {
     if (changed.width != tiles.width || changed.height != tiles.height) {
         start_marks(changed, tiles.width, tiles.height);
     }
-    for (size_t i = 0; i < tiles.marks.size(); ++i) {
-        Uint8 mark = tiles.marks[i];
-        int column = int(i % size_t(tiles.columns));
-        int row = int(i / size_t(tiles.columns));
-        PixelRows before = (mark & DRAWN_BEFORE) != 0 ? kept : background;
-        changed.marks[i] = mark != 0 && tile_differs(tiles, column, row, now, before) ? 1 : 0;
+    for (int row = 0; row < tiles.rows; ++row) {
+        for (int column = 0; column < tiles.columns; ++column) {
+            size_t at = size_t(row) * size_t(tiles.columns) + size_t(column);
+            Uint8 mark = tiles.marks[at];
+            PixelRows before = (mark & DRAWN_BEFORE) != 0 ? kept : background;
+            changed.marks[at] = mark != 0 && tile_differs(tiles, column, row, now, before) ? 1 : 0;
+            if ((mark & DRAWN_NOW) != 0) {
+                copy_tile(tiles, column, row, now, kept);
+            }
+        }
     }
 }
 

@@ -45,11 +45,13 @@ void start_marks(TileMarks& tiles, int width, int height);
 void mark_area(TileMarks& tiles, SDL_Rect area);
 // A new frame begins: what was DRAWN_NOW becomes DRAWN_BEFORE, and nothing is DRAWN_NOW.
 void age_marks(TileMarks& tiles);
-// Copies the parts of row `y` that lie in DRAWN_BEFORE tiles from `from` into `into`.
-void copy_drawn_before(const TileMarks& tiles, int y, const Uint8* from, Uint8* into);
+// Copies `now`'s DRAWN_NOW tiles into `kept`, where the next frame finds them as its
+// DRAWN_BEFORE tiles.
+void keep_drawn_now(const TileMarks& tiles, PixelRows now, PixelRows kept);
 // The areas in which `now` differs from the frame before it, where that frame is known as
 // `kept` in the DRAWN_BEFORE tiles and as `background` everywhere else, and `now` can differ
 // from `background` only in the DRAWN_NOW tiles: so only marked tiles are compared. The
 // changed tiles, neighbouring ones taken together, are merged into at most MOST_CHANGES
-// rectangles.
+// rectangles. Then `now`'s DRAWN_NOW tiles are kept, as keep_drawn_now does, each right
+// after it was compared.
 Changes drawn_changes(const TileMarks& tiles, PixelRows now, PixelRows kept, PixelRows background);

@@ -17,8 +17,7 @@ void draw_image(SDL_Surface* image, int x, int y) {
 // SDL's own copy of an opaque image writes past the cache, so the sprites and text blended
 // over the background right after would read the window's pixels back from memory; copying
 // row by row with ordinary stores leaves them in cache and makes the rest of the frame about
-// twice as fast. Just before a row of the frame before is overwritten, while it is in cache,
-// its parts in the tiles that frame drew over are kept to compare the new frame with.
+// twice as fast.
 void draw_background(SDL_Surface* background) {
     if (background->format->format != screen->format->format || background->w != screen->w ||
         background->h != screen->h) {
@@ -26,20 +25,14 @@ void draw_background(SDL_Surface* background) {
         return;
     }
     size_t row_bytes = size_t(background->w) * background->format->BytesPerPixel;
-    // Whole frames need no record; the copy alone is then what it was before frames were
-    // presented in parts.
-    bool noting = !present_whole_frames;
-    if (noting) {
-        note_background(background);
-    } else {
+    // Whole frames need no record of what changes.
+    if (present_whole_frames) {
         note_drawn({0, 0, background->w, background->h});
+    } else {
+        note_background(background);
     }
     for (int row = 0; row < background->h; ++row) {
-        Uint8* on_screen = static_cast<Uint8*>(screen->pixels) + row * screen->pitch;
-        if (noting) {
-            note_background_row(row, on_screen);
-        }
-        std::memcpy(on_screen,
+        std::memcpy(static_cast<Uint8*>(screen->pixels) + row * screen->pitch,
                     static_cast<const Uint8*>(background->pixels) + row * background->pitch,
                     row_bytes);
     }

@@ -5,8 +5,8 @@
 
 // The tiles drawn over in this frame and in the frame last presented.
 static TileMarks tiles = {};
-// The frame last presented as it was in its DRAWN_BEFORE tiles, taken row by row as the
-// background is copied over it.
+// The frame last presented as it was in the tiles it drew over, which are this frame's
+// DRAWN_BEFORE tiles.
 static std::vector<Uint8> kept;
 // The background of the frame last presented, when that frame was recorded: its background
 // first, then only noted drawing. Else none.
@@ -40,12 +40,6 @@ void note_background(SDL_Surface* background) {
     kept.resize(size_t(background->w) * size_t(background->h) * 4);
 }
 
-void note_background_row(int y, const Uint8* before) {
-    if (before_known) {
-        copy_drawn_before(tiles, y, before, kept.data() + size_t(y) * size_t(tiles.width) * 4);
-    }
-}
-
 void note_drawn(SDL_Rect area) {
     drawn = true;
     if (recording) {
@@ -55,10 +49,12 @@ void note_drawn(SDL_Rect area) {
 
 bool take_drawn_changes(PixelRows now, Changes& changes) {
     bool known = recording && before_known;
+    PixelRows before = {kept.data(), tiles.width * 4};
     if (known) {
-        PixelRows before = {kept.data(), tiles.width * 4};
         PixelRows background = {static_cast<Uint8*>(background_now->pixels), background_now->pitch};
         changes = drawn_changes(tiles, now, before, background);
+    } else if (recording) {
+        keep_drawn_now(tiles, now, before);
     }
     // A frame drawn without a record breaks the chain; a present with nothing drawn shows the
     // same frame again and keeps it.
