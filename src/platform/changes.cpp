@@ -77,7 +77,7 @@ void keep_drawn_now(const TileMarks& tiles, PixelRows now, PixelRows kept) {
 // The tiles found changed in one frame, kept from frame to frame.
 static TileMarks changed;
 
-// Compares each marked tile while its pixels are in cache, and keeps it there and then.
+// Compares each marked tile, and keeps it while its pixels are in cache.
 static void find_changed_tiles(const TileMarks& tiles, PixelRows now, PixelRows kept,
                                PixelRows background) {
     if (changed.width != tiles.width || changed.height != tiles.height) {
@@ -88,8 +88,11 @@ static void find_changed_tiles(const TileMarks& tiles, PixelRows now, PixelRows 
             size_t at = size_t(row) * size_t(tiles.columns) + size_t(column);
             Uint8 mark = tiles.marks[at];
             PixelRows before = (mark & DRAWN_BEFORE) != 0 ? kept : background;
-            changed.marks[at] = mark != 0 && tile_differs(tiles, column, row, now, before) ? 1 : 0;
-            if ((mark & DRAWN_NOW) != 0) {
+            bool differs = mark != 0 && tile_differs(tiles, column, row, now, before);
+            changed.marks[at] = differs ? 1 : 0;
+            // A tile found the same as the one kept is kept already: the HUD, and every tile
+            // of a paused frame under its veil.
+            if ((mark & DRAWN_NOW) != 0 && (differs || (mark & DRAWN_BEFORE) == 0)) {
                 copy_tile(tiles, column, row, now, kept);
             }
         }
