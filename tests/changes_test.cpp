@@ -184,27 +184,37 @@ TEST(DrawnChanges, EachTileIsComparedWithWhatTheFrameBeforeShowedThere) {
     }
 }
 
-// A present keeps the frame's pixels in exactly the tiles it drew over, whatever was drawn
-// over in the frame before: a last tile narrower than the others is kept to the picture's
-// edge and no further, and nothing else is touched.
-TEST(KeepDrawnNow, KeepsTheFrameInTheTilesItDrewOverOnly) {
-    const int W = 3 * CHANGE_TILE_W + 5, H = 3 * CHANGE_TILE_H;
+// Exactly the tiles with the mark asked for are copied: what a present keeps (drawn over now)
+// and what the background's copy covers (drawn over before) are told apart, neighbouring
+// tiles are copied together, a last tile narrower than the others is copied to the
+// picture's edge and no further, and nothing else is touched.
+TEST(CopyMarkedTiles, CopiesTheTilesWithTheMarkAskedForOnly) {
+    const int W = 4 * CHANGE_TILE_W + 5, H = 3 * CHANGE_TILE_H;
     TwoFrames from(W, H);
-    std::vector<Uint32> into(size_t(from.pitch) * size_t(H), 0xdeadbeef);
     TileMarks tiles;
     start_marks(tiles, W, H);
     mark_area(tiles, {0, CHANGE_TILE_H, 1, 1});
     age_marks(tiles);
-    mark_area(tiles, {CHANGE_TILE_W + 3, 2, 2, 2});
+    mark_area(tiles, {CHANGE_TILE_W + 3, 2, CHANGE_TILE_W, 2});
     mark_area(tiles, {W - 1, 2 * CHANGE_TILE_H, 1, 1});
-    keep_drawn_now(tiles, from.rows(from.now),
-                   {reinterpret_cast<Uint8*>(into.data()), from.pitch * 4});
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < from.pitch; ++x) {
-            bool drawn_now = (x >= CHANGE_TILE_W && x < 2 * CHANGE_TILE_W && y < CHANGE_TILE_H) ||
-                             (x >= 3 * CHANGE_TILE_W && x < W && y >= 2 * CHANGE_TILE_H);
-            size_t at = size_t(y * from.pitch + x);
-            ASSERT_EQ(into[at], drawn_now ? from.now[at] : 0xdeadbeef) << "at " << x << "," << y;
+    auto drawn_now = [&](int x, int y) {
+        return (x >= CHANGE_TILE_W && x < 3 * CHANGE_TILE_W && y < CHANGE_TILE_H) ||
+               (x >= 4 * CHANGE_TILE_W && x < W && y >= 2 * CHANGE_TILE_H);
+    };
+    auto drawn_before = [&](int x, int y) {
+        return x < CHANGE_TILE_W && y >= CHANGE_TILE_H && y < 2 * CHANGE_TILE_H;
+    };
+    for (Uint8 mark : {DRAWN_NOW, DRAWN_BEFORE}) {
+        std::vector<Uint32> into(size_t(from.pitch) * size_t(H), 0xdeadbeef);
+        copy_marked_tiles(tiles, mark, from.rows(from.now),
+                          {reinterpret_cast<Uint8*>(into.data()), from.pitch * 4});
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < from.pitch; ++x) {
+                bool copied = mark == DRAWN_NOW ? drawn_now(x, y) : drawn_before(x, y);
+                size_t at = size_t(y * from.pitch + x);
+                ASSERT_EQ(into[at], copied ? from.now[at] : 0xdeadbeef)
+                    << "mark " << int(mark) << " at " << x << "," << y;
+            }
         }
     }
 }

@@ -128,6 +128,15 @@ const SDL_Point SIZES[] = {
 const SDL_Point FORMAT_SIZES[] = {
     {WIDTH, HEIGHT}, {968, 726}, {2 * WIDTH, 2 * HEIGHT}, {3840, 2160}};
 
+// Copies the pixels of `from` into `into`, of the same size and format, as they are.
+void copy_rows(SDL_Surface* from, SDL_Surface* into) {
+    for (int y = 0; y < from->h; ++y) {
+        std::memcpy(static_cast<Uint8*>(into->pixels) + y * into->pitch,
+                    static_cast<const Uint8*>(from->pixels) + y * from->pitch,
+                    size_t(from->w) * from->format->BytesPerPixel);
+    }
+}
+
 // The window, `size` large, holds what the whole picture scaled into a black window of its
 // size holds.
 void expect_whole_present_shown(SDL_Point size, int frame) {
@@ -168,7 +177,8 @@ TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
 // before held there shows as a stale dot: over the sky, over the veil as the background, and
 // back and forth over the sky. Then a frame that draws an opaque block over a balloon before
 // its sky and again after it, the same frame shown again with nothing drawn, and a last
-// balloon. After every frame the window holds what a whole present shows.
+// balloon. After every frame `screen` holds what drawing it over the whole background gives,
+// and the window what a whole present shows.
 TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
     SDL_Window* game_window = window;
     SDL_Surface* game_screen = screen;
@@ -222,6 +232,9 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
         window = SDL_CreateWindow("drawn", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        // The frame as drawn with the background copied whole every time.
+        SDL_Surface* expected = black_surface(WIDTH, HEIGHT, screen->format->format);
+        ASSERT_NE(expected, nullptr) << SDL_GetError();
         for (size_t frame = 0; frame < frames.size(); ++frame) {
             const Frame& f = frames[frame];
             if (f.block_first) {
@@ -229,13 +242,19 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
             }
             if (f.background != nullptr) {
                 draw_background(f.background);
+                copy_rows(f.background, expected);
             }
             for (const Draw& d : f.draws) {
                 draw_image(d.image, d.at.x, d.at.y);
+                SDL_Rect at = {d.at.x, d.at.y, 0, 0};
+                SDL_BlitSurface(d.image, nullptr, expected, &at);
             }
+            EXPECT_EQ(pixels_differing(screen, expected), 0)
+                << size.x << "x" << size.y << ", frame " << frame << " as drawn";
             present_frame();
             expect_whole_present_shown(size, int(frame));
         }
+        SDL_FreeSurface(expected);
         close_window();
     }
     SDL_FreeSurface(block);

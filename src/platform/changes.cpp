@@ -52,10 +52,11 @@ static bool tile_differs(const TileMarks& tiles, int column, int row, PixelRows 
     return false;
 }
 
-// Copies one tile of `from` into `into`.
-static void copy_tile(const TileMarks& tiles, int column, int row, PixelRows from, PixelRows into) {
-    int x = column * CHANGE_TILE_W;
-    size_t bytes = size_t(std::min(CHANGE_TILE_W, tiles.width - x)) * 4;
+// Copies the tiles `first` to `end` - 1 of one row of tiles from `from` into `into`.
+static void copy_tiles(const TileMarks& tiles, int first, int end, int row, PixelRows from,
+                       PixelRows into) {
+    int x = first * CHANGE_TILE_W;
+    size_t bytes = size_t(std::min(end * CHANGE_TILE_W, tiles.width) - x) * 4;
     int last = std::min(tiles.height, (row + 1) * CHANGE_TILE_H);
     for (int y = row * CHANGE_TILE_H; y < last; ++y) {
         std::memcpy(into.pixels + size_t(y) * size_t(into.pitch) + size_t(x) * 4,
@@ -63,13 +64,20 @@ static void copy_tile(const TileMarks& tiles, int column, int row, PixelRows fro
     }
 }
 
-void keep_drawn_now(const TileMarks& tiles, PixelRows now, PixelRows kept) {
+void copy_marked_tiles(const TileMarks& tiles, Uint8 mark, PixelRows from, PixelRows into) {
     for (int row = 0; row < tiles.rows; ++row) {
-        for (int column = 0; column < tiles.columns; ++column) {
-            if ((tiles.marks[size_t(row) * size_t(tiles.columns) + size_t(column)] & DRAWN_NOW) !=
-                0) {
-                copy_tile(tiles, column, row, now, kept);
+        const Uint8* row_marks = tiles.marks.data() + size_t(row) * size_t(tiles.columns);
+        for (int column = 0; column < tiles.columns;) {
+            if ((row_marks[column] & mark) == 0) {
+                ++column;
+                continue;
             }
+            // Neighbouring marked tiles in one copy a row.
+            int first = column;
+            while (column < tiles.columns && (row_marks[column] & mark) != 0) {
+                ++column;
+            }
+            copy_tiles(tiles, first, column, row, from, into);
         }
     }
 }
@@ -93,7 +101,7 @@ static void find_changed_tiles(const TileMarks& tiles, PixelRows now, PixelRows 
             // A tile found the same as the one kept is kept already: the HUD, and every tile
             // of a paused frame under its veil.
             if ((mark & DRAWN_NOW) != 0 && (differs || (mark & DRAWN_BEFORE) == 0)) {
-                copy_tile(tiles, column, row, now, kept);
+                copy_tiles(tiles, column, column + 1, row, now, kept);
             }
         }
     }

@@ -45,13 +45,12 @@ void start_marks(TileMarks& tiles, int width, int height);
 void mark_area(TileMarks& tiles, SDL_Rect area);
 // A new frame begins: what was DRAWN_NOW becomes DRAWN_BEFORE, and nothing is DRAWN_NOW.
 void age_marks(TileMarks& tiles);
-// Copies `now`'s DRAWN_NOW tiles into `kept`, where the next frame finds them as its
-// DRAWN_BEFORE tiles.
-void keep_drawn_now(const TileMarks& tiles, PixelRows now, PixelRows kept);
+// Copies the tiles marked with any of the bits of `mark` from `from` into `into`.
+void copy_marked_tiles(const TileMarks& tiles, Uint8 mark, PixelRows from, PixelRows into);
 // The areas in which `now` differs from the frame before it, where that frame is known as
 // `kept` in the DRAWN_BEFORE tiles and as `background` everywhere else, and `now` can differ
 // from `background` only in the DRAWN_NOW tiles: so only marked tiles are compared. The
 // changed tiles, neighbouring ones taken together, are merged into at most MOST_CHANGES
-// rectangles. Then `now`'s DRAWN_NOW tiles are kept, as keep_drawn_now does, each right
-// after it was compared.
+// rectangles. Then `now`'s DRAWN_NOW tiles are copied into `kept` for the next frame, each
+// right after it was compared.
 Changes drawn_changes(const TileMarks& tiles, PixelRows now, PixelRows kept, PixelRows background);

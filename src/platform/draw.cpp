@@ -17,24 +17,30 @@ void draw_image(SDL_Surface* image, int x, int y) {
 // SDL's own copy of an opaque image writes past the cache, so the sprites and text blended
 // over the background right after would read the window's pixels back from memory; copying
 // row by row with ordinary stores leaves them in cache and makes the rest of the frame about
-// twice as fast.
+// twice as fast. Over a frame drawn on the same background, only the tiles that frame drew
+// over are copied: everywhere else `screen` holds the background already.
 void draw_background(SDL_Surface* background) {
     if (background->format->format != screen->format->format || background->w != screen->w ||
         background->h != screen->h) {
         draw_image(background, 0, 0);
         return;
     }
-    size_t row_bytes = size_t(background->w) * background->format->BytesPerPixel;
+    PixelRows from = {static_cast<Uint8*>(background->pixels), background->pitch};
+    PixelRows into = {static_cast<Uint8*>(screen->pixels), screen->pitch};
     // Whole frames need no record of what changes.
+    const TileMarks* drawn_before = nullptr;
     if (present_whole_frames) {
         note_drawn({0, 0, background->w, background->h});
     } else {
-        note_background(background);
+        drawn_before = note_background(background);
     }
+    if (drawn_before != nullptr) {
+        copy_marked_tiles(*drawn_before, DRAWN_BEFORE, from, into);
+        return;
+    }
+    size_t row_bytes = size_t(background->w) * background->format->BytesPerPixel;
     for (int row = 0; row < background->h; ++row) {
-        std::memcpy(static_cast<Uint8*>(screen->pixels) + row * screen->pitch,
-                    static_cast<const Uint8*>(background->pixels) + row * background->pitch,
-                    row_bytes);
+        std::memcpy(into.pixels + row * into.pitch, from.pixels + row * from.pitch, row_bytes);
     }
 }
 

@@ -22,12 +22,12 @@ static bool before_known = false;
 // Whether anything was drawn since the last present.
 static bool drawn = false;
 
-void note_background(SDL_Surface* background) {
+const TileMarks* note_background(SDL_Surface* background) {
     recording = !drawn;
     drawn = true;
     if (!recording) {
         before_known = false;
-        return;
+        return nullptr;
     }
     before_known = background == recorded_background && tiles.width == background->w &&
                    tiles.height == background->h;
@@ -38,6 +38,7 @@ void note_background(SDL_Surface* background) {
         start_marks(tiles, background->w, background->h);
     }
     kept.resize(size_t(background->w) * size_t(background->h) * 4);
+    return before_known ? &tiles : nullptr;
 }
 
 void note_drawn(SDL_Rect area) {
@@ -54,7 +55,7 @@ bool take_drawn_changes(PixelRows now, Changes& changes) {
         PixelRows background = {static_cast<Uint8*>(background_now->pixels), background_now->pitch};
         changes = drawn_changes(tiles, now, before, background);
     } else if (recording) {
-        keep_drawn_now(tiles, now, before);
+        copy_marked_tiles(tiles, DRAWN_NOW, now, before);
     }
     // A frame drawn without a record breaks the chain; a present with nothing drawn shows the
     // same frame again and keeps it.

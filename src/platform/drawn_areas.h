@@ -15,8 +15,10 @@
 
 #include <SDL2/SDL.h>
 
-// A background is about to be copied whole over `screen`.
-void note_background(SDL_Surface* background);
+// A background is about to be copied over `screen`. Returns the tiles outside which `screen`
+// already holds it, those marked DRAWN_BEFORE, when that is known: the frame before was drawn
+// over the same background and recorded. Else none, and it must be copied whole.
+const TileMarks* note_background(SDL_Surface* background);
 // An area of `screen` drawn over.
 void note_drawn(SDL_Rect area);
 // Ends the record at a present of `now`, and keeps its pixels where it drew. True when this frame
