@@ -15,7 +15,8 @@
 //                                      "whole" after FRAMES presents every frame whole, as
 //                                      before only the changed areas were presented, and
 //                                      "fullscreen" makes the window fullscreen first
-//   bench_states pause FRAMES          paused frames of round 1 at 30 per second, likewise
+//   bench_states pause FRAMES          paused frames of round 1 at 30 per second, likewise,
+//                                      with "whole" and "fullscreen" as for play
 //   bench_states idle SCREEN [pad]     the main menu (SCREEN "menu"), the rules screen
 //                                      ("rules") or the win screen ("message") as the game
 //                                      runs them, with its own wait, and with "pad" a virtual
@@ -268,10 +269,10 @@ int main(int argc, char** argv) {
     bool is_pause = std::strcmp(mode, "pause") == 0 && argc > 2;
     bool is_idle = std::strcmp(mode, "idle") == 0 && argc > 2;
     if (!is_frames && !is_gaps && !is_play && !is_pause && !is_idle) {
-        std::fprintf(stderr,
-                     "usage: bench_states overshoot [samples] | frames [passes] | "
-                     "gaps [samples] | play ROUND FRAMES [whole] [fullscreen] | pause FRAMES | "
-                     "idle menu|rules|message [pad]\n");
+        std::fprintf(stderr, "usage: bench_states overshoot [samples] | frames [passes] | "
+                             "gaps [samples] | play ROUND FRAMES [whole] [fullscreen] | pause "
+                             "FRAMES [whole] [fullscreen] | "
+                             "idle menu|rules|message [pad]\n");
         return 2;
     }
     if (!enter_source_tree(false)) {
@@ -284,11 +285,12 @@ int main(int argc, char** argv) {
         }
         idle(argv[2]);
     }
-    for (int extra = 4; is_play && extra < argc; ++extra) {
+    // After the round and the frames of play, or after the frames of a pause.
+    for (int extra = is_play ? 4 : 3; (is_play || is_pause) && extra < argc; ++extra) {
         if (std::strcmp(argv[extra], "whole") == 0) {
             present_whole_frames = true;
         } else if (std::strcmp(argv[extra], "fullscreen") == 0) {
-            go_fullscreen(std::max(1, std::atoi(argv[2])));
+            go_fullscreen(is_play ? std::max(1, std::atoi(argv[2])) : 1);
         }
     }
     int samples = argc > 2 ? std::max(10, std::atoi(argv[2])) : 300;

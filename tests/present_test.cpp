@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "shell/assets.h"
 #include "shell/settings.h"
+#include "support/script.h"
 
 #include <SDL2/SDL.h>
 #include <cstring>
@@ -137,10 +138,44 @@ void copy_rows(SDL_Surface* from, SDL_Surface* into) {
     }
 }
 
-// The window, `size` large, holds what the whole picture scaled into a black window of its
-// size holds.
-void expect_whole_present_shown(SDL_Point size, int frame) {
-    SDL_Surface* shown = SDL_GetWindowSurface(window);
+// What the display was given: the window's surface as it was in each rectangle sent, as the
+// frames were presented. On SDL's dummy driver the window's surface is all there is to see,
+// and at the game's own size it is `screen` itself, so that only this tells what a display
+// would show.
+struct Shown {
+    SDL_Surface* picture = nullptr;
+
+    // Takes in what was sent since the last look, and forgets it.
+    SDL_Surface* look() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (picture == nullptr || picture->w != surface->w || picture->h != surface->h) {
+            SDL_FreeSurface(picture);
+            picture = black_surface(surface->w, surface->h, surface->format->format);
+        }
+        const SDL_Rect all = {0, 0, surface->w, surface->h};
+        for (SDL_Rect part : script::sent) {
+            if (!SDL_IntersectRect(&part, &all, &part)) {
+                continue;
+            }
+            int bytes = surface->format->BytesPerPixel;
+            for (int y = part.y; y < part.y + part.h; ++y) {
+                std::memcpy(static_cast<Uint8*>(picture->pixels) + y * picture->pitch +
+                                part.x * bytes,
+                            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch +
+                                part.x * bytes,
+                            size_t(part.w) * size_t(bytes));
+            }
+        }
+        script::sent.clear();
+        return picture;
+    }
+    ~Shown() { SDL_FreeSurface(picture); }
+};
+
+// The display, given a window `size` large, shows what the whole picture scaled into a black
+// window of its size shows.
+void expect_whole_present_shown(Shown& display, SDL_Point size, int frame) {
+    SDL_Surface* shown = display.look();
     SDL_Surface* whole = black_surface(shown->w, shown->h, shown->format->format);
     ASSERT_NE(whole, nullptr) << SDL_GetError();
     ASSERT_TRUE(scale_picture(screen, whole, picture_place(size.x, size.y))) << SDL_GetError();
@@ -157,11 +192,13 @@ TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
         window = SDL_CreateWindow("changes", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        script::sent.clear();
+        Shown display;
         FramePictures made = make_frame_pictures(screen->format->format);
         for (int frame = 0; frame < FRAMES; ++frame) {
             draw_frame(made, frame);
             present_frame();
-            expect_whole_present_shown(size, int(frame));
+            expect_whole_present_shown(display, size, int(frame));
         }
         free_frame_pictures(made);
         close_window();
@@ -175,9 +212,10 @@ TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
 // off every edge of the picture, then gone, then the veil over everything, then the sky
 // alone twice. Then a dot that moves within one tile, so that a wrong idea of what the frame
 // before held there shows as a stale dot: over the sky, over the veil as the background, and
-// back and forth over the sky. Then a frame that draws an opaque block over a balloon before
-// its sky and again after it, the same frame shown again with nothing drawn, and a last
-// balloon. After every frame `screen` holds what drawing it over the whole background gives,
+// back and forth over the sky, and on either side of a frame under the veil, which the
+// game's own window presents whole without comparing. Then a frame that draws an opaque block over
+// a balloon before its sky and again after it, the same frame shown again with nothing drawn, and a
+// last balloon. After every frame `screen` holds what drawing it over the whole background gives,
 // and the window what a whole present shows.
 TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
     SDL_Window* game_window = window;
@@ -223,6 +261,10 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
         {sky_image, {{dot, dot_p}}},
         {sky_image, {{dot, dot_q}}},
         {sky_image, {{dot, dot_p}}},
+        {sky_image, {{dot, dot_q}}},
+        {sky_image, {{veil_image, {0, 0}}}},
+        {sky_image, {{dot, dot_p}}},
+        {sky_image, {{dot, dot_q}}},
         {sky_image, {{balloon_image, {40, 40}}}},
         {sky_image, {{block, block_at}}, true},
         {nullptr, {}},
@@ -232,6 +274,8 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
         window = SDL_CreateWindow("drawn", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        script::sent.clear();
+        Shown display;
         // The frame as drawn with the background copied whole every time.
         SDL_Surface* expected = black_surface(WIDTH, HEIGHT, screen->format->format);
         ASSERT_NE(expected, nullptr) << SDL_GetError();
@@ -252,7 +296,7 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
             EXPECT_EQ(pixels_differing(screen, expected), 0)
                 << size.x << "x" << size.y << ", frame " << frame << " as drawn";
             present_frame();
-            expect_whole_present_shown(size, int(frame));
+            expect_whole_present_shown(display, size, int(frame));
         }
         SDL_FreeSurface(expected);
         close_window();

@@ -1,6 +1,7 @@
 // The record of what was drawn on `screen` since the last present, and in the frame before.
 #include "platform/drawn_areas.h"
 
+#include <algorithm>
 #include <vector>
 
 // The tiles drawn over in this frame and in the frame last presented.
@@ -21,6 +22,9 @@ static bool recording = false;
 static bool before_known = false;
 // Whether anything was drawn since the last present.
 static bool drawn = false;
+// Whether `kept` holds the frame last presented in the tiles it drew over; not when that
+// frame was presented whole without keeping them.
+static bool kept_valid = false;
 
 const TileMarks* note_background(SDL_Surface* background) {
     recording = !drawn;
@@ -48,14 +52,22 @@ void note_drawn(SDL_Rect area) {
     }
 }
 
-bool take_drawn_changes(PixelRows now, Changes& changes) {
-    bool known = recording && before_known;
+bool take_drawn_changes(PixelRows now, bool compare_most, Changes& changes) {
+    bool known = recording && before_known && kept_valid;
+    // A frame drawn over nearly everywhere, such as a paused one under its veil, costs less
+    // presented whole than compared, unless its picture is scaled.
+    size_t marked = size_t(std::count_if(tiles.marks.begin(), tiles.marks.end(),
+                                         [](Uint8 mark) { return mark != 0; }));
+    bool compare = recording && (compare_most || marked * 2 <= tiles.marks.size());
     PixelRows before = {kept.data(), tiles.width * 4};
-    if (known) {
+    if (compare && known) {
         PixelRows background = {static_cast<Uint8*>(background_now->pixels), background_now->pitch};
         changes = drawn_changes(tiles, now, before, background);
-    } else if (recording) {
+    } else if (compare) {
         copy_marked_tiles(tiles, DRAWN_NOW, now, before);
+    }
+    if (recording) {
+        kept_valid = compare;
     }
     // A frame drawn without a record breaks the chain; a present with nothing drawn shows the
     // same frame again and keeps it.
@@ -67,11 +79,12 @@ bool take_drawn_changes(PixelRows now, Changes& changes) {
     recording = false;
     before_known = false;
     drawn = false;
-    return known;
+    return compare && known;
 }
 
 void forget_drawn_areas() {
     recorded_background = nullptr;
+    kept_valid = false;
     recording = false;
     before_known = false;
     drawn = false;

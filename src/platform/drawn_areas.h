@@ -21,10 +21,12 @@
 const TileMarks* note_background(SDL_Surface* background);
 // An area of `screen` drawn over.
 void note_drawn(SDL_Rect area);
-// Ends the record at a present of `now`, and keeps its pixels where it drew. True when this frame
-// and the frame presented before it were both recorded from their background on, over the same
-// background: then `changes` holds the areas in which `now` differs from that one. False when they
-// were not, and the whole picture must be presented.
-bool take_drawn_changes(PixelRows now, Changes& changes);
+// Ends the record at a present of `now`, and keeps its pixels where it drew. True when this
+// frame and the frame presented before it were both recorded from their background on, over
+// the same background, and the tiles drawn over in them were compared: then `changes` holds
+// the areas in which `now` differs from that one. False when they were not, and the whole
+// picture must be presented. Unless `compare_most`, a frame drawn over in most of its tiles
+// is not compared.
+bool take_drawn_changes(PixelRows now, bool compare_most, Changes& changes);
 // Forgets the frames recorded, as when `screen` is made anew.
 void forget_drawn_areas();

@@ -209,7 +209,9 @@ static bool show_on_window(const Changes* changes) {
 // and if SDL still finds it out of date, once more.
 void present_frame() {
     Changes changes = {};
-    bool known = take_drawn_changes(rows_of(screen), changes);
+    // Comparing pays even where most of the picture was drawn over when it is scaled, since
+    // scaling costs far more than comparing.
+    bool known = take_drawn_changes(rows_of(screen), screen != window_surface, changes);
     int w = 0;
     int h = 0;
     SDL_GetWindowSizeInPixels(window, &w, &h);
