@@ -33,6 +33,6 @@ void close_window();
 // with a new window surface. The first frame presented shows the window, which start-up
 // leaves hidden, so that it never appears empty.
 void present_frame();
-// For the benchmarks' comparison only: when set, every frame is scaled and sent whole, as
-// before the changed areas were found.
+// For the benchmarks' comparison only: when set, every background is copied whole and every
+// frame scaled and sent whole, as before the drawing was recorded.
 extern bool present_whole_frames;
