@@ -183,6 +183,15 @@ void expect_whole_present_shown(Shown& display, SDL_Point size, int frame) {
     SDL_FreeSurface(whole);
 }
 
+// Gives the screens back the game's own window and screen, set up again as start-up set them
+// up: a test's own windows leave the window's kept state (the size to come back to from
+// fullscreen, the surface, the drawing format) as their own.
+void give_back(SDL_Window* game_window, SDL_Surface* game_screen) {
+    window = game_window;
+    screen = game_screen;
+    ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+}
+
 // Through the game's own present, on the dummy driver's window: after every frame the window
 // holds what the whole picture scaled into a black window of its size holds.
 TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
@@ -203,8 +212,7 @@ TEST(ChangedPresent, TheWindowShowsWhatAWholePresentWouldAtEverySize) {
         free_frame_pictures(made);
         close_window();
     }
-    window = game_window;
-    screen = game_screen;
+    give_back(game_window, game_screen);
 }
 
 // Frames drawn as the screens draw them, the sky and then images over it, so that only the
@@ -303,8 +311,7 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
     }
     SDL_FreeSurface(block);
     SDL_FreeSurface(dot);
-    window = game_window;
-    screen = game_screen;
+    give_back(game_window, game_screen);
 }
 
 // The scaling of parts alone, into the formats of 16-bit, 30-bit and 24-bit screens as well
