@@ -52,26 +52,29 @@ void note_drawn(SDL_Rect area) {
     }
 }
 
-bool take_drawn_changes(PixelRows now, bool compare_most, Changes& changes) {
-    bool known = recording && before_known && kept_valid;
-    // A frame drawn over nearly everywhere, such as a paused one under its veil, costs less
-    // presented whole than compared, unless its picture is scaled.
+// Whether more than half of the tiles were drawn over in this frame or the one before.
+static bool mostly_drawn_over() {
     size_t marked = size_t(std::count_if(tiles.marks.begin(), tiles.marks.end(),
                                          [](Uint8 mark) { return mark != 0; }));
-    bool compare = recording && (compare_most || marked * 2 <= tiles.marks.size());
+    return marked * 2 > tiles.marks.size();
+}
+
+bool take_drawn_changes(PixelRows now, bool compare_most, Changes& changes) {
+    // A frame drawn over nearly everywhere, such as a paused one under its veil, costs less
+    // presented whole than compared, unless its picture is scaled.
+    bool compare = recording && (compare_most || !mostly_drawn_over());
+    bool known = compare && before_known && kept_valid;
     PixelRows before = {kept.data(), tiles.width * 4};
-    if (compare && known) {
+    if (known) {
         PixelRows background = {static_cast<Uint8*>(background_now->pixels), background_now->pitch};
         changes = drawn_changes(tiles, now, before, background);
     } else if (compare) {
         copy_marked_tiles(tiles, DRAWN_NOW, now, before);
     }
-    if (recording) {
-        kept_valid = compare;
-    }
     // A frame drawn without a record breaks the chain; a present with nothing drawn shows the
     // same frame again and keeps it.
     if (recording) {
+        kept_valid = compare;
         recorded_background = background_now;
     } else if (drawn) {
         recorded_background = nullptr;
@@ -79,7 +82,7 @@ bool take_drawn_changes(PixelRows now, bool compare_most, Changes& changes) {
     recording = false;
     before_known = false;
     drawn = false;
-    return compare && known;
+    return known;
 }
 
 void forget_drawn_areas() {
