@@ -78,6 +78,9 @@ WINDOWS = [
     # SDL's hidapi, for gamepads over raw HID, under BSD-3 (or GPL-3, or its original one).
     Component("SDL 2's hidapi", ["SDL2-hidapi-LICENSE-bsd.txt"],
               [("symbol", r"PLATFORM_hid_\w+")]),
+    # SDL's maths functions, from Sun's libm, whose notice must be kept.
+    Component("SDL 2's libm", ["SDL2-libm-LICENSE.txt"],
+              [("symbol", r"SDL_uclibc_\w+|__ieee754_\w+")]),
     Component("SDL2_image", ["SDL2_image-LICENSE.txt"],
               [("import", r"(?i)SDL2_image\.dll"), ("symbol", r"IMG_Init")]),
     Component("stb_image", ["SDL2_image-stb_image-LICENSE.txt"], [("symbol", r"stbi__\w+")]),
@@ -90,6 +93,11 @@ WINDOWS = [
               [("import", r"(?i)SDL2_ttf\.dll"), ("symbol", r"TTF_Init")]),
     Component("FreeType", ["freetype-LICENSE.txt", "freetype-FTL.txt"],
               [("import", r"(?i)libfreetype(-\d+)?\.dll"), ("symbol", r"FT_Init_FreeType")]),
+    # FreeType's drivers for BDF and PCF bitmap fonts, under MIT-like licences of their own.
+    Component("FreeType's BDF driver", ["freetype-bdf-README.txt"],
+              [("symbol", r"bdf_driver_class|bdf_load_font")]),
+    Component("FreeType's PCF driver", ["freetype-pcf-README.txt"],
+              [("symbol", r"pcf_driver_class|pcf_load_font")]),
     Component("pixman", ["pixman-COPYING.txt"],
               [("import", r"(?i)libpixman-1(-\d+)?\.dll"), ("symbol", r"pixman_image_create_bits")]),
     # MinGW-w64's runtime: the start-up code, its helpers and its printf, in every program

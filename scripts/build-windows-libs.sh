@@ -277,6 +277,9 @@ copy_license libsdl2 SDL2 "$src/libsdl2/LICENSE.txt"
 # the binary; SDL's LICENSE.txt does not hold them.
 cp "$src/libsdl2/src/video/yuv2rgb/LICENSE" "$licenses/SDL2/yuv2rgb-LICENSE.txt"
 cp "$src/libsdl2/src/hidapi/LICENSE-bsd.txt" "$licenses/SDL2/hidapi-LICENSE-bsd.txt"
+# So does its maths library, from Sun's: the notice that each of its files keeps.
+excerpt "$src/libsdl2/src/libm/e_exp.c" 'Copyright (C) 1993 by Sun' 'is preserved' \
+  "$licenses/SDL2/libm-LICENSE.txt"
 copy_license libsdl2-image SDL2_image "$src/libsdl2-image/LICENSE.txt"
 excerpt "$src/libsdl2-image/stb_image.h" '^This software is available under 2 licenses' '^\*\/' \
   "$licenses/SDL2_image/stb_image-LICENSE.txt"
@@ -289,6 +292,9 @@ cp "$src/libsdl2-mixer/src/codecs/dr_libs/LICENSE" "$licenses/SDL2_mixer/dr_mp3-
 copy_license libsdl2-ttf SDL2_ttf "$src/libsdl2-ttf/LICENSE.txt"
 copy_license freetype freetype "$src/freetype/LICENSE.TXT" "$src/freetype/docs/FTL.TXT" \
   "$src/freetype/docs/GPLv2.TXT"
+# Its BDF and PCF drivers are under MIT-like licences whose notices their READMEs hold.
+cp "$src/freetype/src/bdf/README" "$licenses/freetype/bdf-README.txt"
+cp "$src/freetype/src/pcf/README" "$licenses/freetype/pcf-README.txt"
 copy_license pixman pixman "$src/pixman/COPYING"
 copy_license googletest googletest "$src/googletest/LICENSE"
 
@@ -305,6 +311,19 @@ for dll in "$staging"/bin/*.dll; do
     esac
   done < <($host-objdump -p "$dll" | sed -n 's/^[[:space:]]*DLL Name: //p')
 done
+
+# No DLL or library names the folder it was built in, as text or as Windows' UTF-16: built in
+# another cache, it would differ (scripts/test-windows.sh compares two caches' builds whole).
+/usr/bin/python3 - "$cache" "$staging"/bin/*.dll "$staging"/lib/*.a <<'PY' || fail "a library names the folder it was built in"
+import os, sys
+folder = sys.argv[1]
+named = [path for path in sys.argv[2:]
+         if any(form in open(path, "rb").read()
+                for form in (folder.encode(), folder.encode("utf-16-le")))]
+for path in named:
+    print(f"build-windows-libs: {os.path.basename(path)} names {folder}", file=sys.stderr)
+sys.exit(1 if named else 0)
+PY
 
 echo "$wanted" >"$staging/.plumadrift-sources"
 remove_tree "$prefix"

@@ -9,8 +9,10 @@ scripts/test-windows.sh runs the module with the wine prefix it made (WINEPREFIX
 server kept running between the runs) and PLUMADRIFT_WINDOWS_ZIP (the zip),
 PLUMADRIFT_EXE and PLUMADRIFT_XPROBE (the Linux build's game and helper),
 PLUMADRIFT_SOURCE_DIR (the checkout), PLUMADRIFT_WINE (wine's 64-bit loader),
-PLUMADRIFT_OBJDUMP (the cross objdump) and PLUMADRIFT_WINDOWS_REBUILD (a second build folder
-for the reproducibility check).
+PLUMADRIFT_OBJDUMP (the cross objdump), PLUMADRIFT_WINDOWS_REBUILD (a second build folder
+for the reproducibility check), and PLUMADRIFT_WINDOWS_PROGRAM and PLUMADRIFT_WINDOWS_DLLS
+(the zip's program and its DLLs' folder before they were stripped, which the notices check
+reads).
 """
 
 import os
@@ -22,6 +24,8 @@ import tempfile
 import unittest
 import zipfile
 
+import sys
+
 import harness
 import play_test
 import screens_test
@@ -32,6 +36,10 @@ ZIP = os.environ.get("PLUMADRIFT_WINDOWS_ZIP", "")
 WINE = os.environ.get("PLUMADRIFT_WINE", "/usr/lib/wine/wine64")
 OBJDUMP = os.environ.get("PLUMADRIFT_OBJDUMP", "x86_64-w64-mingw32-objdump")
 REBUILD = os.environ.get("PLUMADRIFT_WINDOWS_REBUILD", "")
+PROGRAM = os.environ.get("PLUMADRIFT_WINDOWS_PROGRAM", "")
+DLLS = os.environ.get("PLUMADRIFT_WINDOWS_DLLS", "")
+sys.path.insert(0, os.path.join(harness.SOURCE_DIR, "packaging"))
+import notices  # noqa: E402
 # Every run of wine ends by then, whatever it waits for; a test waits less than that.
 WINE_TIMEOUT = 120
 
@@ -257,8 +265,9 @@ class TheZip(unittest.TestCase):
         self.assertEqual(licences, ["licenses"])
         texts = os.listdir(os.path.join(self.folder, "licenses"))
         libraries = {library_of(dll) for dll in self.shipped(r".+\.dll")}
-        # The game's own, its face's and each library's; none of a library it does not ship.
-        owners = libraries | {"plumadrift", "freefont"}
+        # The game's own, its face's, each library's and those of the compiler's runtime
+        # pieces (MinGW-w64's runtime, winpthreads, GCC's); none of a library it does not ship.
+        owners = libraries | {"plumadrift", "freefont", "mingw", "winpthreads", "gcc"}
         for owner in sorted(owners):
             with self.subTest(owner=owner):
                 self.assertTrue(any(t.startswith(owner + "-") for t in texts), texts)
@@ -283,6 +292,100 @@ class TheZip(unittest.TestCase):
         self.assertEqual(differing, [], "members that differ between the two builds")
         with open(ZIP, "rb") as a, open(again, "rb") as b:
             self.assertEqual(a.read(), b.read(), "the zips differ, their members do not")
+
+
+@unittest.skipUnless(PROGRAM and DLLS, "PLUMADRIFT_WINDOWS_PROGRAM and PLUMADRIFT_WINDOWS_DLLS "
+                     "name no unstripped program and DLLs")
+class TheNotices(unittest.TestCase):
+    """packaging/notices.py on the zip's program and DLLs before they were stripped, and the
+    zip's licence folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        os.environ.setdefault("OBJDUMP", OBJDUMP)
+        cls.temp = tempfile.mkdtemp(prefix="plumadrift-notices-")
+        cls.folder = unpack(cls.temp)
+        cls.licenses = os.path.join(cls.folder, "licenses")
+        shipped = [name for name in os.listdir(cls.folder) if name.lower().endswith(".dll")]
+        cls.binaries = [PROGRAM] + [os.path.join(DLLS, name) for name in sorted(shipped)]
+        cls.traces = {path: notices.read_traces("windows", path) for path in cls.binaries}
+        cls.seen, cls.unclaimed = notices.linked(notices.WINDOWS, cls.traces)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.temp)
+
+    def check(self, licenses, binaries=None):
+        """Runs the check as the packaging does; returns (its status, its stderr)."""
+        run = subprocess.run(
+            [sys.executable, os.path.join(harness.SOURCE_DIR, "packaging", "notices.py"),
+             "check", "windows", licenses, *(binaries or self.binaries)],
+            capture_output=True, text=True, env=dict(os.environ, OBJDUMP=OBJDUMP))
+        return run.returncode, run.stderr
+
+    def test_what_the_zip_links_is_found_in_its_binaries(self):
+        # Where each piece is linked: the statically linked runtime pieces in the program and
+        # in pixman (its thread-local data), the third-party code inside SDL's DLLs.
+        expected = {
+            "winpthreads": ["plumadrift.exe", "libpixman-1-0.dll"],
+            "MinGW-w64 runtime": ["plumadrift.exe", "SDL2.dll"],
+            "libgcc": ["plumadrift.exe"],
+            "libstdc++": ["plumadrift.exe"],
+            "SDL 2": ["plumadrift.exe", "SDL2.dll"],
+            "SDL 2's yuv2rgb": ["SDL2.dll"],
+            "SDL 2's hidapi": ["SDL2.dll"],
+            "SDL 2's libm": ["SDL2.dll"],
+            "stb_image": ["SDL2_image.dll"],
+            "dr_mp3": ["SDL2_mixer.dll"],
+            "FreeType": ["SDL2_ttf.dll"],
+            "FreeType's BDF driver": ["libfreetype.dll"],
+            "FreeType's PCF driver": ["libfreetype.dll"],
+            "pixman": ["plumadrift.exe"],
+            "Plumadrift": ["plumadrift.exe"],
+        }
+        for component, binaries in expected.items():
+            with self.subTest(component=component):
+                where = {line.split(":")[0] for line in self.seen.get(component, [])}
+                for binary in binaries:
+                    self.assertIn(binary, where, self.seen.get(component))
+        self.assertEqual(self.unclaimed, [])
+        self.assertEqual(self.check(self.licenses), (0, ""))
+
+    def test_a_missing_notice_fails_the_check_naming_its_component(self):
+        cases = [
+            ("winpthreads-LICENSE.txt", "winpthreads"),
+            ("mingw-w64-runtime-copyright.txt", "MinGW-w64 runtime"),
+            ("gcc-runtime-exception.txt", "libstdc++"),
+            ("SDL2-yuv2rgb-LICENSE.txt", "SDL 2's yuv2rgb"),
+            ("SDL2-hidapi-LICENSE-bsd.txt", "SDL 2's hidapi"),
+            ("SDL2-libm-LICENSE.txt", "SDL 2's libm"),
+            ("SDL2_image-stb_image-LICENSE.txt", "stb_image"),
+            ("pixman-COPYING.txt", "pixman"),
+        ]
+        for notice, component in cases:
+            with self.subTest(notice=notice):
+                licenses = os.path.join(self.temp, "without " + notice)
+                shutil.copytree(self.licenses, licenses)
+                os.remove(os.path.join(licenses, notice))
+                status, stderr = self.check(licenses)
+                self.assertEqual(status, 1, stderr)
+                self.assertIn(f"{component} is linked", stderr)
+                self.assertIn(notice, stderr)
+
+    def test_a_stripped_binary_cannot_be_read_and_fails_the_check(self):
+        stripped = os.path.join(self.temp, "stripped.exe")
+        subprocess.run([OBJDUMP.replace("objdump", "strip"), "--strip-all", "-o", stripped,
+                        PROGRAM], check=True)
+        status, stderr = self.check(self.licenses, [stripped])
+        self.assertEqual(status, 1, stderr)
+        self.assertIn("has no symbol table", stderr)
+
+    def test_an_import_no_component_claims_fails_the_check(self):
+        # The compiler's runtime as a DLL, had a library linked it dynamically.
+        traces = notices.Traces(imports={"libgcc_s_seh-1.dll", "KERNEL32.dll"},
+                                symbols={"SDL_Init"})
+        _, unclaimed = notices.linked(notices.WINDOWS, {"SDL2.dll": traces})
+        self.assertEqual(unclaimed, ["SDL2.dll: libgcc_s_seh-1.dll"])
 
 
 if __name__ == "__main__":
