@@ -43,6 +43,13 @@ import notices  # noqa: E402
 # Every run of wine ends by then, whatever it waits for; a test waits less than that.
 WINE_TIMEOUT = 120
 
+# Wine's trace of the pacer's waitable timer, set once for each frame it sleeps before:
+# "2019.257:02fc:trace:sync:NtSetTimer (0xdc,...": Wine's clock in seconds, the thread, the
+# timer.
+TIMER_SET = re.compile(r"^(\d+\.\d+):([0-9a-f]+):trace:sync:NtSetTimer \((0x[0-9a-f]+),", re.M)
+# How long each pace is measured, in seconds: a round goes on longer than that untouched.
+PACE_SECONDS = 2.5
+
 NO_AUDIO_LINE = re.compile(
     r'plumadrift: cannot play .*soundtrack\.mp3 \(no audio output\): .*; '
     r'to play without sound: set "SDL_AUDIODRIVER=dummy" && plumadrift')
@@ -66,6 +73,16 @@ class WineGame(harness.Game):
     def __init__(self, xserver, cwd, exe, env=None):
         super().__init__(xserver, cwd, exe="timeout",
                          args=("--kill-after=10", str(WINE_TIMEOUT), WINE, exe), env=env)
+
+    def stderr_size(self):
+        """How much the game and wine have written on standard error so far."""
+        return os.fstat(self._stderr.fileno()).st_size
+
+    def stderr_since(self, size):
+        """What was written on standard error after the first `size` bytes. Read without
+        moving the file's offset, which the game shares and writes at."""
+        fd = self._stderr.fileno()
+        return os.pread(fd, max(0, os.fstat(fd).st_size - size), size).decode(errors="replace")
 
     def stop(self):
         if self.process.poll() is None:
@@ -155,6 +172,60 @@ class WindowsGame(unittest.TestCase):
         harness.save_screenshot(veiled, "windows-pause")
         game.request_close()
         self.assertEqual(game.wait_exit(), 0, game.stderr())
+
+    def pace(self, game):
+        """Measures the game's pace for PACE_SECONDS from outside it, two ways at once: the
+        frames that reach its window (X damage, through xprobe) and the pacer's sleeps, each
+        the setting of its waitable timer that Wine traces. Returns (frames a second that
+        reach the window, the median time between two in ms; pacer sleeps a second, the
+        median time between two in ms)."""
+        before = game.stderr_size()
+        out = subprocess.run([harness.XPROBE, "frames", hex(game.window), str(PACE_SECONDS)],
+                             env=self.x.env, capture_output=True, text=True, check=True).stdout
+        fields = out.split()
+        shown = dict(zip(fields[0::2], (float(v) for v in fields[1::2])))
+        # Lines after the probe's end may come in too; the timer's own clock bounds them.
+        sets = TIMER_SET.findall(game.stderr_since(before))
+        timers = {}
+        for stamp, thread, timer in sets:
+            timers.setdefault((thread, timer), []).append(float(stamp))
+        # The pacer's timer is the one set most often.
+        stamps = max(timers.values(), key=len, default=[])
+        stamps = [t for t in stamps if stamps and t <= stamps[0] + PACE_SECONDS]
+        gaps = sorted(1000 * (b - a) for a, b in zip(stamps, stamps[1:]))
+        slept_gap = gaps[len(gaps) // 2] if gaps else float("inf")
+        return (shown["frames"] / shown["seconds"], shown["median_ms"] or float("inf"),
+                len(stamps) / PACE_SECONDS, slept_gap)
+
+    def test_a_round_at_60_frames_a_second_and_a_pause_at_30(self):
+        # Wine's trace of its synchronisation calls, the pacer's timer among them.
+        game = self.start(env={"WINEDEBUG": "+timestamp,+sync"})
+        self.wait_game_menu(game)
+        game.key("1")
+        self.wait_shows(game, screens_test.round_showing, "the first round")
+        play = self.pace(game)
+        sky = mean_luminance(harness.game_picture(game.shot()), play_test.SKY_PATCH)
+        game.key("Escape")
+        self.wait_shows(game, lambda i: mean_luminance(i, play_test.SKY_PATCH) > sky + 12,
+                        "the pause veil")
+        pause = self.pace(game)
+        print(f"\nunder wine: play {play[0]:.1f} frames/s shown (median {play[1]:.0f} ms), "
+              f"{play[2]:.1f} sleeps/s (median {play[3]:.1f} ms); pause {pause[0]:.1f} "
+              f"frames/s shown (median {pause[1]:.0f} ms), {pause[2]:.1f} sleeps/s (median "
+              f"{pause[3]:.1f} ms)", flush=True)
+        game.request_close()
+        self.assertEqual(game.wait_exit(), 0, game.stderr()[-2000:])
+        # A frame every 16.7 ms in play: every frame moves the clouds and Vexlo, so each
+        # reaches the window; the pacer sleeps before each. Late frames on a busy machine
+        # stretch the median a little, a pacer that sleeps far too long or not at all a lot.
+        self.assertGreater(play[0], 0.6 * 60, play)
+        self.assertTrue(13 <= play[1] <= 22, play)
+        self.assertTrue(13 <= play[3] <= 22, play)
+        # Every 33.3 ms paused: the pacer sleeps twice as long, and nothing reaches the
+        # window faster (a paused frame that shows nothing new may not be sent at all).
+        self.assertTrue(27 <= pause[3] <= 42, pause)
+        self.assertGreater(pause[2], 0.6 * 30, pause)
+        self.assertLess(pause[0], 1.2 * 30, pause)
 
     def run_failing(self, env=None, exe=None):
         """Runs the game to its own end; returns (its status, its stderr). It must end well

@@ -3,6 +3,7 @@
 #include "platform/system.h"
 
 #include "platform/display.h"
+#include "platform/windows/folder.h"
 #include "shell/settings.h"
 
 #include <filesystem>
@@ -16,13 +17,7 @@
 // (MAX_PATH) unless the system's long paths are turned on and the manifest declares the game
 // aware of them; from a folder deeper than that the game cannot enter its own, and says so
 // rather than naming the first picture it then cannot find.
-FolderFailure enter_game_folder() {
-    char* base = SDL_GetBasePath();
-    if (base == nullptr) {
-        return {};
-    }
-    std::string folder = base;
-    SDL_free(base);
+FolderFailure enter_folder(const std::string& folder) {
     std::filesystem::path path(std::u8string(folder.begin(), folder.end()));
     std::error_code error;
     std::filesystem::current_path(path, error);
@@ -43,6 +38,16 @@ FolderFailure enter_game_folder() {
                   "folder to a shorter path";
     }
     return {folder, reason};
+}
+
+FolderFailure enter_game_folder() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) {
+        return {};
+    }
+    std::string folder = base;
+    SDL_free(base);
+    return enter_folder(folder);
 }
 
 // Windows' own libraries write nothing on standard error, and SDL's drivers for the display
