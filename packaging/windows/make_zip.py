@@ -96,9 +96,9 @@ def main():
                                    dll) for dll in dlls]
         top = os.path.splitext(os.path.basename(out))[0]
         write_zip(out, top, sorted(files, key=lambda member: member[1]), int(epoch))
+        unpacked = sum(os.path.getsize(path) for path, _ in files)
     finally:
         shutil.rmtree(work)
-    unpacked = sum(os.path.getsize(path) for path, _ in files)
     print(f"{out}: {len(files)} files, {unpacked} bytes unpacked, DLLs: {' '.join(dlls)}")
 
 
