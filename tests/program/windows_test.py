@@ -227,6 +227,21 @@ class WindowsGame(unittest.TestCase):
         self.assertGreater(pause[2], 0.6 * 30, pause)
         self.assertLess(pause[0], 1.2 * 30, pause)
 
+    def test_a_folder_whose_path_passes_260_characters(self):
+        # Wine, like a Windows with long paths turned on, enters such a folder: the game
+        # finds its own folder and everything in it from there. (Where Windows refuses,
+        # start-up names the folder and why: windows_folder_test.cpp.)
+        deep = os.path.join(self.temp, "deep")
+        while len(deep) < 300:
+            deep = os.path.join(deep, "a folder with a long name")
+        copy = os.path.join(deep, "game")
+        shutil.copytree(self.folder, copy)
+        self.addCleanup(shutil.rmtree, os.path.join(self.temp, "deep"))
+        game = self.start(exe=os.path.join(copy, "plumadrift.exe"))
+        self.wait_game_menu(game)
+        game.request_close()
+        self.assertEqual(game.wait_exit(), 0, game.stderr())
+
     def run_failing(self, env=None, exe=None):
         """Runs the game to its own end; returns (its status, its stderr). It must end well
         before the timeout would stop it, with no window of its own left mapped: a message
@@ -311,6 +326,18 @@ class TheZip(unittest.TestCase):
         with open(os.path.join(self.folder, "README.txt"), "rb") as readme:
             text = readme.read()
         self.assertEqual(text.count(b"\n"), text.count(b"\r\n"))
+
+    def test_the_program_declares_long_paths_and_the_dlls_are_stripped(self):
+        with open(os.path.join(self.folder, "plumadrift.exe"), "rb") as exe:
+            self.assertRegex(exe.read(), rb"<longPathAware [^>]*>true</longPathAware>")
+        for dll in self.shipped(r".+\.dll"):
+            with self.subTest(dll=dll):
+                table = subprocess.run([OBJDUMP, "-t", os.path.join(self.folder, dll)],
+                                       check=True, capture_output=True, text=True).stdout
+                self.assertNotRegex(table, r"\(scl +\d+\)", "a symbol table")
+                headers = subprocess.run([OBJDUMP, "-h", os.path.join(self.folder, dll)],
+                                         check=True, capture_output=True, text=True).stdout
+                self.assertNotIn(".debug_", headers)
 
     def test_the_dlls_the_game_loads_and_no_others(self):
         dlls = {name.lower(): name for name in self.shipped(r".+\.dll")}
