@@ -1,9 +1,11 @@
 """The Windows game as a player gets it: the zip that scripts/package-windows.sh makes,
 unpacked and run under wine in a private X server. It starts from a folder whose path has a
 space, whatever folder it is started from, and shows the same menu as the Linux build; a
-round starts, pauses and ends on a close request; a start-up failure ends it on its own with
-its line on stderr and no window or dialog left behind. The zip holds what the game needs and
-nothing else, and packing the same commit again gives the same bytes.
+round starts, pauses and ends on a close request, at the pace it should; a start-up failure
+ends it on its own with its line on stderr and no window or dialog left behind. The zip holds
+what the game needs and nothing else, with the notice of everything linked into it, and
+packing the same commit again, from another build folder and libraries built in another
+cache, gives the same bytes.
 
 scripts/test-windows.sh runs the module with the wine prefix it made (WINEPREFIX, its wine
 server kept running between the runs) and PLUMADRIFT_WINDOWS_ZIP (the zip),
@@ -12,7 +14,8 @@ PLUMADRIFT_SOURCE_DIR (the checkout), PLUMADRIFT_WINE (wine's 64-bit loader),
 PLUMADRIFT_OBJDUMP (the cross objdump), PLUMADRIFT_WINDOWS_REBUILD (a second build folder
 for the reproducibility check), and PLUMADRIFT_WINDOWS_PROGRAM and PLUMADRIFT_WINDOWS_DLLS
 (the zip's program and its DLLs' folder before they were stripped, which the notices check
-reads).
+reads), PLUMADRIFT_WINDOWS_OTHER_CACHE (a second PLUMADRIFT_CI_CACHE whose libraries were
+built in another folder, for the reproducibility check).
 """
 
 import os
@@ -38,6 +41,7 @@ OBJDUMP = os.environ.get("PLUMADRIFT_OBJDUMP", "x86_64-w64-mingw32-objdump")
 REBUILD = os.environ.get("PLUMADRIFT_WINDOWS_REBUILD", "")
 PROGRAM = os.environ.get("PLUMADRIFT_WINDOWS_PROGRAM", "")
 DLLS = os.environ.get("PLUMADRIFT_WINDOWS_DLLS", "")
+OTHER_CACHE = os.environ.get("PLUMADRIFT_WINDOWS_OTHER_CACHE", "")
 sys.path.insert(0, os.path.join(harness.SOURCE_DIR, "packaging"))
 import notices  # noqa: E402
 # Every run of wine ends by then, whatever it waits for; a test waits less than that.
@@ -375,12 +379,25 @@ class TheZip(unittest.TestCase):
                 self.assertGreater(os.path.getsize(os.path.join(self.folder, "licenses",
                                                                 text)), 100)
 
-    @unittest.skipUnless(REBUILD, "PLUMADRIFT_WINDOWS_REBUILD names no second build folder")
-    def test_packing_again_in_another_build_folder_gives_the_same_bytes(self):
+    @unittest.skipUnless(REBUILD and OTHER_CACHE, "PLUMADRIFT_WINDOWS_REBUILD and "
+                         "PLUMADRIFT_WINDOWS_OTHER_CACHE name no second build folder and cache")
+    def test_the_same_bytes_from_another_build_folder_and_cache(self):
+        # The libraries built in another cache's folder are the same bytes: no DLL keeps the
+        # folder it was built in.
+        mine, other = os.path.join(DLLS, ""), os.path.join(OTHER_CACHE, "windows", "prefix",
+                                                           "bin", "")
+        dlls = sorted(name for name in os.listdir(mine) if name.endswith(".dll"))
+        self.assertEqual(dlls, sorted(n for n in os.listdir(other) if n.endswith(".dll")))
+        for name in dlls:
+            with self.subTest(dll=name):
+                with open(mine + name, "rb") as a, open(other + name, "rb") as b:
+                    self.assertTrue(a.read() == b.read(), f"{name} differs between caches")
+        # And the zip packed from another build folder against them.
         out = os.path.join(self.temp, "again")
         script = os.path.join(harness.SOURCE_DIR, "scripts", "package-windows.sh")
         subprocess.run([script], env=dict(os.environ, PLUMADRIFT_WINDOWS_BUILD=REBUILD,
-                                          PLUMADRIFT_WINDOWS_DIST=out),
+                                          PLUMADRIFT_WINDOWS_DIST=out,
+                                          PLUMADRIFT_CI_CACHE=OTHER_CACHE),
                        check=True, stdout=subprocess.DEVNULL, timeout=1800)
         again = os.path.join(out, os.path.basename(ZIP))
         with zipfile.ZipFile(ZIP) as first, zipfile.ZipFile(again) as second:
