@@ -5,14 +5,16 @@
     notices.py list SYSTEM BINARY...             prints each component linked, with where it
                                                  was seen and the notices it needs
 
-SYSTEM is a system's table of components below (windows; the browser build adds its own).
-LICENSES is the folder of notices that ships in the zip; a notice is a file name in it.
+SYSTEM is a system's table of components below (windows; the browser build adds its own as
+web). LICENSES is the folder of notices that ships in the zip; a notice is a file name in it.
 Each BINARY is read as its system's reader reads it: for windows an unstripped PE program or
-DLL, through OBJDUMP (x86_64-w64-mingw32-objdump unless the environment names another).
+DLL, through OBJDUMP (x86_64-w64-mingw32-objdump unless the environment names another); for
+web a WebAssembly module with its "name" section (emcc --profiling-funcs keeps it).
 
 A binary is read for three kinds of trace, which the components' signals match:
 
-- `import`: a DLL it loads (the PE import table);
+- `import`: a DLL it loads (the PE import table), or a WebAssembly module's import as
+  "module.field" (env.emscripten_..., wasi_snapshot_preview1.fd_write);
 - `symbol`: a name in its symbol table: the functions and data of every object the link took,
   static ones included, from the game's own code and every static library;
 - `path`: a source file's path that it carries, in the debug records of a static library built
@@ -24,7 +26,8 @@ notice cannot be known. A binary without a symbol table (a stripped one) stops t
 what it links cannot be seen, so the check reads the binaries before they are stripped.
 
 A second system is a second table (a list of Component records) and a reader that gives the
-same three kinds of trace from its binaries, chosen by name in `read_traces` and `table`.
+same three kinds of trace from its binaries, chosen by name in `read_traces` and `table`: the
+browser build's reader is `wasm_traces`, and its table is for that build to fill.
 """
 
 import os
@@ -148,9 +151,86 @@ def pe_traces(path):
     return traces
 
 
+def leb128(data, at):
+    """An unsigned LEB128 number of a WebAssembly binary at `at`: (value, where it ends)."""
+    value, shift = 0, 0
+    while True:
+        byte = data[at]
+        value |= (byte & 0x7F) << shift
+        at += 1
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def wasm_name(data, at):
+    size, at = leb128(data, at)
+    return data[at:at + size].decode(errors="replace"), at + size
+
+
+def wasm_traces(path):
+    """The traces of a WebAssembly module: its imports as "module.field", the function names
+    of its "name" section (kept by emcc's --profiling-funcs or -g, lost when it is stripped)
+    and the source paths among its strings."""
+    with open(path, "rb") as binary:
+        data = binary.read()
+    if data[:4] != b"\0asm":
+        sys.exit(f"notices.py: {path} is not a WebAssembly module")
+    traces = Traces()
+    at = 8
+    while at < len(data):
+        section, at = data[at], at + 1
+        size, at = leb128(data, at)
+        end = at + size
+        if section == 2:  # imports: module, field, and what is imported
+            count, here = leb128(data, at)
+            for _ in range(count):
+                module, here = wasm_name(data, here)
+                name, here = wasm_name(data, here)
+                traces.imports.add(f"{module}.{name}")
+                kind, here = data[here], here + 1
+                if kind == 0:  # a function: its type
+                    _, here = leb128(data, here)
+                elif kind == 1:  # a table: its element type, then its limits
+                    here += 1
+                    flags, here = leb128(data, here + 0)
+                    _, here = leb128(data, here)
+                    if flags & 1:
+                        _, here = leb128(data, here)
+                elif kind == 2:  # a memory: its limits
+                    flags, here = leb128(data, here)
+                    _, here = leb128(data, here)
+                    if flags & 1:
+                        _, here = leb128(data, here)
+                elif kind == 3:  # a global: its type and mutability
+                    here += 2
+                else:  # a tag: its attribute and type
+                    _, here = leb128(data, here + 1)
+        elif section == 0:
+            name, here = wasm_name(data, at)
+            if name == "name":
+                while here < end:
+                    part, here = data[here], here + 1
+                    part_size, here = leb128(data, here)
+                    if part == 1:  # function names: index, name
+                        count, names = leb128(data, here)
+                        for _ in range(count):
+                            _, names = leb128(data, names)
+                            function, names = wasm_name(data, names)
+                            traces.symbols.add(function)
+                    here += part_size
+        at = end
+    traces.readable = bool(traces.symbols)
+    traces.paths = {text.decode() for text in
+                    re.findall(rb"[A-Za-z0-9_./+-]{3,}/[A-Za-z0-9_.+-]+\.(?:c|cc|cpp|S)\b", data)}
+    return traces
+
+
 def read_traces(system, path):
     if system == "windows":
         return pe_traces(path)
+    if system == "web":
+        return wasm_traces(path)
     sys.exit(f"notices.py: no reader for the binaries of {system!r}")
 
 
