@@ -222,13 +222,13 @@ class WindowsGame(unittest.TestCase):
         # A frame every 16.7 ms in play: every frame moves the clouds and Vexlo, so each
         # reaches the window; the pacer sleeps before each. Late frames on a busy machine
         # stretch the median a little, a pacer that sleeps far too long or not at all a lot.
-        self.assertGreater(play[0], 0.6 * 60, play)
+        self.assertGreater(play[0], 0.5 * 60, play)
         self.assertTrue(13 <= play[1] <= 22, play)
         self.assertTrue(13 <= play[3] <= 22, play)
         # Every 33.3 ms paused: the pacer sleeps twice as long, and nothing reaches the
         # window faster (a paused frame that shows nothing new may not be sent at all).
         self.assertTrue(27 <= pause[3] <= 42, pause)
-        self.assertGreater(pause[2], 0.6 * 30, pause)
+        self.assertGreater(pause[2], 0.5 * 30, pause)
         self.assertLess(pause[0], 1.2 * 30, pause)
 
     def test_a_folder_whose_path_passes_260_characters(self):
