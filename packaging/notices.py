@@ -193,7 +193,7 @@ def wasm_traces(path):
                     _, here = leb128(data, here)
                 elif kind == 1:  # a table: its element type, then its limits
                     here += 1
-                    flags, here = leb128(data, here + 0)
+                    flags, here = leb128(data, here)
                     _, here = leb128(data, here)
                     if flags & 1:
                         _, here = leb128(data, here)
