@@ -8,12 +8,50 @@
 // frame's pixels in the tiles drawn over in it, and the next present compares only the tiles
 // drawn over in either frame: with those kept pixels, or with the background.
 // This holds as long as nothing writes on `screen` but draw.h, and no background image is
-// changed once drawn.
+// changed once drawn. A background image that is freed must forget the record first
+// (forget_drawn_areas): a new image may be given the same address, and would be taken for it.
 #pragma once
 
 #include "platform/changes.h"
 
 #include <SDL2/SDL.h>
+#include <vector>
+
+// Where the record stands, from one present to the next. Each present ends the frame being
+// drawn; what it knew of that frame becomes what is known of the frame shown.
+enum class DrawnState {
+    // Nothing is known of the frame last presented, and nothing was drawn since: no frame yet,
+    // `screen` made anew, or the frame last presented was drawn without a record.
+    unknown,
+    // The frame last presented was recorded over `background`: its tiles drawn over are the
+    // DRAWN_NOW marks of `tiles`, and `kept` holds its pixels there when `kept_valid`.
+    // Nothing was drawn since.
+    shown,
+    // This frame is recorded over `background`, copied with nothing drawn before it since the
+    // last present: its drawing is marked DRAWN_NOW. When `before_known`, the frame last
+    // presented was recorded over the same background, and its drawing is marked
+    // DRAWN_BEFORE (with its pixels in `kept` when `kept_valid`); else nothing is known of it.
+    recording,
+    // This frame is drawn without a record: something was drawn before its background, or it
+    // has none. It is presented whole, and nothing is known of it afterwards.
+    unrecorded,
+};
+
+struct DrawnRecord {
+    DrawnState state;
+    // shown and recording: the background of the frame shown, or of this one.
+    SDL_Surface* background;
+    // recording: whether the frame last presented was recorded over the same background.
+    bool before_known;
+    // shown and recording: whether `kept` holds the frame last presented in the tiles it drew
+    // over; not when that frame was presented whole without keeping them.
+    bool kept_valid;
+    TileMarks tiles;
+    std::vector<Uint8> kept;
+};
+
+// The record itself, read by the tests.
+extern DrawnRecord drawn_record;
 
 // A background is about to be copied over `screen`. Returns the tiles outside which `screen`
 // already holds it, those marked DRAWN_BEFORE, when that is known: the frame before was drawn
@@ -28,5 +66,5 @@ void note_drawn(SDL_Rect area);
 // picture must be presented. Unless `compare_most`, a frame drawn over in most of its tiles
 // is not compared.
 bool take_drawn_changes(PixelRows now, bool compare_most, Changes& changes);
-// Forgets the frames recorded, as when `screen` is made anew.
+// Forgets the frames recorded, as when `screen` is made anew or a background is freed.
 void forget_drawn_areas();
