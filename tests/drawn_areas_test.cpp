@@ -1,6 +1,7 @@
 // The record of what was drawn, state by state: each way a frame can be drawn and presented
 // moves it to the state that says what the next frame may take as known.
 #include "platform/drawn_areas.h"
+#include "platform/window.h"
 
 #include <SDL2/SDL.h>
 #include <cstring>
@@ -13,16 +14,40 @@ namespace {
 constexpr int W = 4 * CHANGE_TILE_W, H = 3 * CHANGE_TILE_H;
 
 // What a step does: a frame's background copied (the one of the frame before, or another),
-// a sprite drawn, a present (with the comparison that a scaled picture gets, or the one of
+// a sprite drawn (one that moves, one that stays where it was, or a shape, which no entry of
+// the record tells), a present (with the comparison that a scaled picture gets, or the one of
 // the game's own window, which skips a frame drawn over nearly everywhere), or `screen` made
 // anew.
-enum class Step { background, other_background, sprite, cover_all, present, present_plain, forget };
+enum class Step {
+    background,
+    other_background,
+    sprite,
+    still_sprite,
+    shape,
+    cover_all,
+    present,
+    present_plain,
+    forget
+};
 
+// The pictures, and the test's own `screen`.
 struct Pictures {
     SDL_Surface* backgrounds[2];
-    std::vector<Uint32> now;
+    SDL_Surface* canvas;
+    SDL_Surface* dot;
+    SDL_Surface* cover;
     int sprite_x = 3;
 };
+
+// The sprite drawn at (x, y) as draw_image draws it, unless the record follows the frame.
+void draw_sprite(SDL_Surface* sprite, int x, int y) {
+    if (note_image(sprite, x, y)) {
+        return;
+    }
+    SDL_Rect place = {x, y, 0, 0};
+    SDL_BlitSurface(sprite, nullptr, screen, &place);
+    note_drawn(place);
+}
 
 SDL_Surface* patterned(Uint32 seed) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_XRGB8888);
@@ -38,31 +63,33 @@ SDL_Surface* patterned(Uint32 seed) {
 // Runs one step as the drawing and the present would; returns what the step answered: for a
 // background whether its copy may be restricted, for a present whether its changes are known.
 bool run(Step step, Pictures& p) {
-    PixelRows rows = {reinterpret_cast<Uint8*>(p.now.data()), W * 4};
+    PixelRows rows = {static_cast<Uint8*>(p.canvas->pixels), p.canvas->pitch};
     Changes changes = {};
     switch (step) {
     case Step::background:
     case Step::other_background: {
         SDL_Surface* b = p.backgrounds[step == Step::background ? 0 : 1];
         const TileMarks* before = note_background(b);
-        std::memcpy(p.now.data(), b->pixels, p.now.size() * 4);
+        if (drawn_record.state != DrawnState::following) {
+            std::memcpy(p.canvas->pixels, b->pixels, size_t(W) * H * 4);
+        }
         return before != nullptr;
     }
     case Step::sprite:
         // A sprite that moves by a pixel each time it is drawn, within one tile.
         p.sprite_x = p.sprite_x % 20 + 1;
-        note_drawn({CHANGE_TILE_W + p.sprite_x, CHANGE_TILE_H + 2, 4, 4});
-        for (int y = CHANGE_TILE_H + 2; y < CHANGE_TILE_H + 6; ++y) {
-            for (int x = CHANGE_TILE_W + p.sprite_x; x < CHANGE_TILE_W + p.sprite_x + 4; ++x) {
-                p.now[size_t(y * W + x)] = 0xff0000;
-            }
-        }
+        draw_sprite(p.dot, CHANGE_TILE_W + p.sprite_x, CHANGE_TILE_H + 2);
+        return true;
+    case Step::still_sprite:
+        draw_sprite(p.dot, CHANGE_TILE_W + 25, CHANGE_TILE_H + 2);
+        return true;
+    case Step::shape:
+        note_unlogged_drawing();
+        note_drawn({CHANGE_TILE_W, CHANGE_TILE_H, 1, 1});
+        static_cast<Uint32*>(p.canvas->pixels)[CHANGE_TILE_H * W + CHANGE_TILE_W] = 0x123456;
         return true;
     case Step::cover_all:
-        note_drawn({0, 0, W, H});
-        for (Uint32& pixel : p.now) {
-            pixel ^= 0x404040;
-        }
+        draw_sprite(p.cover, 0, 0);
         return true;
     case Step::present:
     case Step::present_plain: {
@@ -154,13 +181,58 @@ TEST(DrawnRecord, EachWayOfDrawingAFrameMovesTheRecordToWhatIsKnownAfterIt) {
         {"after a frame not kept, the next frame's changes are not known",
          after_shown({background, cover_all, present_plain, background, sprite, present}), S::shown,
          false, true},
+        {"a frame drawn the same as the one shown: the same picture, nothing to compare",
+         after_shown({background, still_sprite, present, background, still_sprite, present}),
+         S::shown, true, true},
+        {"after two frames the same, the next is followed",
+         after_shown(
+             {background, still_sprite, present, background, still_sprite, present, background}),
+         S::following, true, true},
+        {"a followed frame that draws the same sprite is still followed",
+         after_shown({background, still_sprite, present, background, still_sprite, present,
+                      background, still_sprite}),
+         S::following, true, true},
+        {"a followed frame that draws the same is presented as the same picture",
+         after_shown({background, still_sprite, present, background, still_sprite, present,
+                      background, still_sprite, present}),
+         S::shown, true, true},
+        {"a followed frame that draws another sprite is drawn as far as it was followed",
+         after_shown({background, still_sprite, present, background, still_sprite, present,
+                      background, sprite}),
+         S::recording, true, true},
+        {"a followed frame that draws a shape is drawn as far as it was followed",
+         after_shown({background, still_sprite, present, background, still_sprite, present,
+                      background, shape}),
+         S::recording, true, true},
+        {"a followed frame that draws less is drawn, and compared, at its present",
+         after_shown({background, still_sprite, present, background, still_sprite, present,
+                      background, present}),
+         S::shown, true, true},
+        {"a followed frame with a second background",
+         after_shown({background, still_sprite, present, background, still_sprite, present,
+                      background, still_sprite, background}),
+         S::unrecorded, false, false},
+        {"a frame with a shape is never the same as another",
+         after_shown({background, shape, present, background, shape, present, background}),
+         S::recording, true, true},
         {"and the one after that is known again",
          after_shown({background, cover_all, present_plain, background, present, background, sprite,
                       present}),
          S::shown, true, true},
     };
-    Pictures p = {{patterned(0), patterned(99)}, std::vector<Uint32>(size_t(W) * H, 0)};
+    SDL_Surface* canvas = patterned(5);
+    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* cover = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(canvas != nullptr && dot != nullptr && cover != nullptr) << SDL_GetError();
+    SDL_FillRect(dot, nullptr, 0xff0000);
+    SDL_FillRect(cover, nullptr, 0x80ffffff);
+    SDL_SetSurfaceBlendMode(cover, SDL_BLENDMODE_BLEND);
+    // The canvas's rows have no padding, so that its pixels are one run.
+    ASSERT_EQ(canvas->pitch, W * 4);
+    Pictures p = {{patterned(0), patterned(99)}, canvas, dot, cover};
     ASSERT_TRUE(p.backgrounds[0] != nullptr && p.backgrounds[1] != nullptr) << SDL_GetError();
+    SDL_Surface* game_screen = screen;
+    screen = canvas;
     for (const Case& c : cases) {
         bool answered = false;
         for (Step step : c.steps) {
@@ -176,8 +248,10 @@ TEST(DrawnRecord, EachWayOfDrawingAFrameMovesTheRecordToWhatIsKnownAfterIt) {
         }
     }
     forget_drawn_areas();
-    SDL_FreeSurface(p.backgrounds[0]);
-    SDL_FreeSurface(p.backgrounds[1]);
+    screen = game_screen;
+    for (SDL_Surface* s : {p.backgrounds[0], p.backgrounds[1], canvas, dot, cover}) {
+        SDL_FreeSurface(s);
+    }
 }
 
 // A frame over the same background restricts the copy to exactly the tiles the frame before

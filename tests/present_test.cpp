@@ -7,8 +7,10 @@
 #include "platform/geometry.h"
 #include "platform/scaling.h"
 #include "platform/window.h"
+#include "play/round.h"
 #include "shell/assets.h"
 #include "shell/settings.h"
+#include "shell/state.h"
 #include "support/script.h"
 
 #include <SDL2/SDL.h>
@@ -477,6 +479,92 @@ TEST(ChangedPresent, AFailedPresentIsFollowedByAWholeOne) {
         }
     }
     SDL_FreeSurface(dot);
+    give_back(game_window, game_screen);
+}
+
+// Frames of a round as the round loop draws them, playing or paused: the sky, the HUD, and
+// then the world, or the veil and its line. Each paused frame is the same picture as the one
+// before, and the record follows it rather than drawing it; frames that differ from it in the
+// HUD, that stop short of the veil, or that go back to play are drawn where they differ. After
+// every present `screen` holds what the frame drawn from scratch holds, and the display what
+// a whole present shows; a paused frame the same as the one before sends one pixel at most.
+TEST(ChangedPresent, PausedFramesShowWhatFramesDrawnFromScratchShow) {
+    SDL_Window* game_window = window;
+    SDL_Surface* game_screen = screen;
+    std::optional<int> record = RECORD_NUMBER;
+    RECORD_NUMBER = 7;
+    Round round{};
+    set_up_round(round, 3);
+    enum Kind { play, paused, hud_only };
+    struct Frame {
+        Kind kind;
+        int round_number;
+    };
+    const std::vector<Frame> frames = {
+        {play, 3},   {paused, 3}, {paused, 3}, {paused, 3},   {paused, 3}, {paused, 4},
+        {paused, 4}, {paused, 4}, {paused, 4}, {hud_only, 4}, {paused, 4}, {paused, 4},
+        {paused, 4}, {paused, 4}, {play, 4},   {paused, 4},   {paused, 4}, {paused, 4},
+    };
+    auto draw = [&](const Frame& f) {
+        draw_background(sky_image);
+        draw_hud(f.round_number);
+        if (f.kind == paused) {
+            draw_paused_frame();
+        } else if (f.kind == play) {
+            draw_world(round);
+        }
+    };
+    for (SDL_Point size : {SDL_Point{WIDTH, HEIGHT}, SDL_Point{3840, 2160}}) {
+        // Each frame drawn from scratch, as before anything was recorded.
+        std::vector<SDL_Surface*> scratch;
+        window = SDL_CreateWindow("scratch", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        present_whole_frames = true;
+        for (const Frame& f : frames) {
+            draw(f);
+            scratch.push_back(black_surface(WIDTH, HEIGHT, screen->format->format));
+            copy_rows(screen, scratch.back());
+            present_frame();
+        }
+        present_whole_frames = false;
+        close_window();
+
+        window = SDL_CreateWindow("paused", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        script::sent.clear();
+        Shown display;
+        for (size_t frame = 0; frame < frames.size(); ++frame) {
+            const Frame& f = frames[frame];
+            draw(f);
+            bool repeat = frame >= 2 && f.kind == paused && frames[frame - 1].kind == paused &&
+                          frames[frame - 1].round_number == f.round_number;
+            // Followed after two paused frames the same, up to the present when it draws the
+            // same or less.
+            bool followed = frame >= 2 && f.kind != play && frames[frame - 1].kind == paused &&
+                            frames[frame - 2].kind == paused &&
+                            frames[frame - 1].round_number == f.round_number &&
+                            frames[frame - 2].round_number == f.round_number;
+            std::string where = std::to_string(size.x) + "x" + std::to_string(size.y) + ", frame " +
+                                std::to_string(frame);
+            EXPECT_EQ(drawn_record.state == DrawnState::following, followed) << where;
+            script::sent.clear();
+            present_frame();
+            if (repeat) {
+                ASSERT_EQ(script::sent.size(), 1u) << where;
+                EXPECT_LE(script::sent[0].w * script::sent[0].h, 1) << where;
+            }
+            EXPECT_EQ(pixels_differing(screen, scratch[frame]), 0) << where << " as drawn";
+            SCOPED_TRACE(where);
+            expect_whole_present_shown(display, size, int(frame));
+        }
+        close_window();
+        for (SDL_Surface* s : scratch) {
+            SDL_FreeSurface(s);
+        }
+    }
+    RECORD_NUMBER = record;
     give_back(game_window, game_screen);
 }
 

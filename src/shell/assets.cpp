@@ -90,9 +90,9 @@ static void free_images(std::vector<SDL_Surface*>& images) {
 }
 
 void release_assets() {
-    // The record of the drawing knows a background by its address, which a new image may be
-    // given once this one is freed: it forgets the backgrounds first.
-    forget_drawn_areas();
+    // The record of the drawing knows a background, and the images that last, by their
+    // address, which a new image may be given once this one is freed: it forgets them first.
+    forget_lasting_images();
     for (SDL_Surface** image : {&icon, &balloon_image, &main_menu_image, &lose_menu_image,
                                 &next_round_image, &sky_image, &veil_image}) {
         SDL_FreeSurface(*image);
