@@ -42,6 +42,13 @@ turns:
 
     /usr/bin/python3 bench/bench_states.py BUILD_DIR changes
 
+A paused round beside play, in-process (`bench_states pause FRAMES` and `bench_states play 1
+FRAMES`), in the 1280x960 window and fullscreen on 3840x2160, each in an Xvfb of its own
+under icewm; with PLUMADRIFT_STATES_BEFORE naming another build's bench_states, that build
+runs too, taking turns with this one:
+
+    PLUMADRIFT_STATES_BEFORE=/path/bench_states /usr/bin/python3 bench/bench_states.py BUILD_DIR pause
+
 PLUMADRIFT_EXE, when set, names another build of the game for the rows marked (game), to
 compare before and after a change; the in-process rows always come from BUILD_DIR.
 """
@@ -364,6 +371,72 @@ def main_changes():
           "before; round 10 within 2x of round 1 at each size")
 
 
+PAUSE_SIZES = (
+    ("1280x960 window", "1600x1200", False),
+    ("fullscreen 3840x2160: 2880x2160", "3840x2160", True),
+)
+PAUSE_TURNS = 2
+
+
+def run_state_one(x, states, state, fullscreen):
+    """Paced play of round 1, or a paused round, in-process with the given bench_states;
+    returns (game share, X share, frame work us, present us)."""
+    rate = FPS // 2 if state == "pause" else FPS
+    frames = int((CHANGE_SECONDS + 4) * rate)
+    args = [states, state] + (["1"] if state == "play" else []) + [str(frames)]
+    args += ["fullscreen"] if fullscreen else []
+    process = subprocess.Popen(args, env=dict(x.env, SDL_AUDIODRIVER="dummy"),
+                               stdout=subprocess.PIPE, text=True)
+    try:
+        assert process.stdout.readline().strip() == "ready"
+        time.sleep(1)
+        share = measure(process.pid, x.process.pid, CHANGE_SECONDS)
+        return (*share, *frame_split(process.stdout.read().splitlines()))
+    finally:
+        process.wait()
+
+
+def main_pause():
+    """A paused round beside play, before and after: `bench_states.py BUILD_DIR pause`."""
+    print(f"Plumadrift, paused round beside play, {time.strftime('%Y-%m-%d %H:%M')}, "
+          f"load average before: {os.getloadavg()[0]:.2f}")
+    builds_run = [("after", STATES)]
+    if os.environ.get("PLUMADRIFT_STATES_BEFORE"):
+        builds_run.insert(0, ("before", os.environ["PLUMADRIFT_STATES_BEFORE"]))
+    for label, states in builds_run:
+        print(f"{label}: {states}")
+    results = {}
+    for name, screen, fullscreen in PAUSE_SIZES:
+        x = harness.XServer(screen)
+        wm = harness.IceWM(x)
+        try:
+            for _ in range(PAUSE_TURNS):
+                for label, states in builds_run:
+                    for state in ("play", "pause"):
+                        results.setdefault((name, label, state), []).append(
+                            run_state_one(x, states, state, fullscreen))
+        finally:
+            wm.close()
+            x.close()
+    print()
+    print("share of one core, in-process, each turn; play: round 1 at its full quotas, 60 "
+          "frames a second; pause: round 1's paused frames, 30 a second")
+    print("with the main thread's mean CPU time per frame in drawing and presenting, us")
+    print(f"{'size':<34} {'build':<7} {'state':<6} {'game':>16} {'X server':>16} "
+          f"{'draw':>12} {'present':>12}")
+    for name, _, _ in PAUSE_SIZES:
+        for label, _ in builds_run:
+            for state in ("play", "pause"):
+                turns = results[(name, label, state)]
+                game = ", ".join(f"{t[0] * 100:5.2f}%" for t in turns)
+                xs = ", ".join(f"{t[1] * 100:5.2f}%" for t in turns)
+                draw = ", ".join(f"{t[2]:5.0f}" for t in turns)
+                present = ", ".join(f"{t[3]:5.0f}" for t in turns)
+                print(f"{name:<34} {label:<7} {state:<6} {game:>16} {xs:>16} {draw:>12} "
+                      f"{present:>12}")
+    print("goal: a paused round at most 1% of a core, the X server at 0%")
+
+
 def main_sizes():
     """Only the sizes: `bench_states.py BUILD_DIR sizes`."""
     print(f"Plumadrift, play at each size, {time.strftime('%Y-%m-%d %H:%M')}, "
@@ -465,5 +538,7 @@ if __name__ == "__main__":
         main_sizes()
     elif sys.argv[2:] == ["changes"]:
         main_changes()
+    elif sys.argv[2:] == ["pause"]:
+        main_pause()
     else:
         main()

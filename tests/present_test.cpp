@@ -7,8 +7,10 @@
 #include "platform/geometry.h"
 #include "platform/scaling.h"
 #include "platform/window.h"
+#include "play/round.h"
 #include "shell/assets.h"
 #include "shell/settings.h"
+#include "shell/state.h"
 #include "support/script.h"
 
 #include <SDL2/SDL.h>
@@ -311,6 +313,258 @@ TEST(ChangedPresent, FramesDrawnOverTheSkyShowWhatAWholePresentWould) {
     }
     SDL_FreeSurface(block);
     SDL_FreeSurface(dot);
+    give_back(game_window, game_screen);
+}
+
+// Frames that draw the given images over a background, one after another, through the game's
+// present in a window `size` large: after each, the display shows what a whole present shows.
+// `fail` gives, for each frame, how many of its presents the display fails.
+struct Sprite {
+    SDL_Surface* image;
+    SDL_Point at;
+};
+struct DrawnFrame {
+    SDL_Surface* background;
+    std::vector<Sprite> sprites;
+    int fail = 0;
+};
+
+void expect_frames_shown_whole(const std::vector<DrawnFrame>& frames, SDL_Point size,
+                               const std::string& what) {
+    window = SDL_CreateWindow("frames", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+    script::sent.clear();
+    Shown display;
+    bool failed_before = false;
+    for (size_t frame = 0; frame < frames.size(); ++frame) {
+        const DrawnFrame& f = frames[frame];
+        draw_background(f.background);
+        for (const Sprite& s : f.sprites) {
+            draw_image(s.image, s.at.x, s.at.y);
+        }
+        script::failing_presents += f.fail;
+        int failing = script::failing_presents;
+        present_frame();
+        std::string where = what + ", " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                            ", frame " + std::to_string(frame);
+        if (failing - script::failing_presents >= 2) {
+            // Neither the present nor its retry reached the display.
+            display.look();
+            failed_before = true;
+            continue;
+        }
+        if (failed_before) {
+            // The frame after a failed present sends the whole picture, at least.
+            SDL_Rect place = picture_place(size.x, size.y);
+            bool whole = false;
+            for (const SDL_Rect& part : script::sent) {
+                whole = whole || (part.x <= place.x && part.y <= place.y &&
+                                  part.x + part.w >= place.x + place.w &&
+                                  part.y + part.h >= place.y + place.h);
+            }
+            EXPECT_TRUE(whole) << where << ": the frame after a failed present sent only parts";
+            failed_before = false;
+        }
+        SCOPED_TRACE(where);
+        expect_whole_present_shown(display, size, int(frame));
+    }
+    close_window();
+}
+
+// A small opaque square of one colour, in `screen`'s format.
+SDL_Surface* square(int side, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, screen->format->format);
+    if (s != nullptr) {
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+    }
+    return s;
+}
+
+// More separate changed areas than a present sends rectangles: dots far apart over the whole
+// picture, as the clouds and birds of a late round, moved, taken away and put elsewhere; and
+// groups whose boxes overlap without their tiles touching (two Ls of blocks whose boxes overlap
+// at their corners, a dot inside both, and a dot just past an L's arm). Every changed pixel reaches
+// the display.
+TEST(ChangedPresent, ManySeparateAreasAllReachTheDisplay) {
+    SDL_Window* game_window = window;
+    SDL_Surface* game_screen = screen;
+    SDL_Surface* dot = square(6, 250, 20, 40);
+    SDL_Surface* block = square(CHANGE_TILE_H, 20, 40, 230);
+    ASSERT_TRUE(dot != nullptr && block != nullptr) << SDL_GetError();
+    // 48 dots three tiles apart or more, shifted by `dx`, `dy` pixels.
+    auto scattered = [&](int dx, int dy, int skip) {
+        std::vector<Sprite> dots;
+        for (int i = 0; i < 48; ++i) {
+            if (skip > 0 && i % skip == 0) {
+                continue;
+            }
+            int column = (i % 8) * 5 + 1, row = (i / 8) * 9 + 2;
+            dots.push_back({dot, {column * CHANGE_TILE_W + 5 + dx, row * CHANGE_TILE_H + 3 + dy}});
+        }
+        return dots;
+    };
+    // An L of blocks from tile (4, 4), 8 tiles along each arm, and dots.
+    auto ell = [&](int shift) {
+        std::vector<Sprite> parts;
+        for (int i = 0; i < 8; ++i) {
+            parts.push_back({block, {(4 + i + shift) * CHANGE_TILE_W, 4 * CHANGE_TILE_H}});
+            parts.push_back({block, {(4 + shift) * CHANGE_TILE_W, (4 + i) * CHANGE_TILE_H}});
+        }
+        // A second L, turned about, whose box overlaps the first's corner to corner.
+        for (int i = 0; i < 8; ++i) {
+            parts.push_back({block, {(6 + i + shift) * CHANGE_TILE_W, 12 * CHANGE_TILE_H}});
+            parts.push_back({block, {(13 + shift) * CHANGE_TILE_W, (5 + i) * CHANGE_TILE_H}});
+        }
+        parts.push_back({dot, {(8 + shift) * CHANGE_TILE_W + 2, 8 * CHANGE_TILE_H + 2}});
+        parts.push_back({dot, {(17 + shift) * CHANGE_TILE_W + 20, 6 * CHANGE_TILE_H + 9}});
+        return parts;
+    };
+    auto both = [](std::vector<Sprite> a, const std::vector<Sprite>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<DrawnFrame> frames = {
+        {sky_image, scattered(0, 0, 0)},
+        {sky_image, scattered(3, 2, 0)},
+        {sky_image, both(scattered(3, 2, 3), ell(0))},
+        {sky_image, both(scattered(-4, 1, 0), ell(1))},
+        {sky_image, {}},
+        {sky_image, ell(0)},
+        {sky_image, ell(1)},
+        {sky_image, both(scattered(9, 7, 5), ell(0))},
+    };
+    for (SDL_Point size : {SDL_Point{WIDTH, HEIGHT}, SDL_Point{3840, 2160}, SDL_Point{968, 726}}) {
+        expect_frames_shown_whole(frames, size, "scattered");
+    }
+    SDL_FreeSurface(dot);
+    SDL_FreeSurface(block);
+    give_back(game_window, game_screen);
+}
+
+// A present that fails, of parts or whole, and its retry with it, is never taken as shown: the
+// next frame sends the whole picture, and the display shows what a whole present shows.
+TEST(ChangedPresent, AFailedPresentIsFollowedByAWholeOne) {
+    SDL_Window* game_window = window;
+    SDL_Surface* game_screen = screen;
+    SDL_Surface* dot = square(8, 20, 230, 90);
+    ASSERT_NE(dot, nullptr) << SDL_GetError();
+    // A dot moving over the sky; frame 3 changes to another background, which is presented
+    // whole; frame 5 is presented with nothing changed.
+    auto frames_failing = [&](int frame, int count) {
+        std::vector<DrawnFrame> frames = {
+            {sky_image, {{dot, {100, 100}}}},  {sky_image, {{dot, {140, 103}}}},
+            {sky_image, {{dot, {600, 500}}}},  {veil_image, {{dot, {600, 500}}}},
+            {veil_image, {{dot, {610, 505}}}}, {veil_image, {{dot, {610, 505}}}},
+            {veil_image, {{dot, {20, 900}}}},
+        };
+        frames[size_t(frame)].fail = count;
+        return frames;
+    };
+    struct Case {
+        std::string what;
+        int frame;
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"a present of parts fails, then its retry of the whole", 2, 2},
+        {"a present of parts fails, its retry of the whole succeeds", 2, 1},
+        {"a present of the whole fails, then its retry", 3, 2},
+        {"presents fail two frames in a row", 1, 4},
+        {"a present of nothing changed fails", 5, 2},
+    };
+    for (const Case& c : cases) {
+        for (SDL_Point size : {SDL_Point{WIDTH, HEIGHT}, SDL_Point{3840, 2160}}) {
+            expect_frames_shown_whole(frames_failing(c.frame, c.count), size, c.what);
+        }
+    }
+    SDL_FreeSurface(dot);
+    give_back(game_window, game_screen);
+}
+
+// Frames of a round as the round loop draws them, playing or paused: the sky, the HUD, and
+// then the world, or the veil and its line. Each paused frame is the same picture as the one
+// before, and the record follows it rather than drawing it; frames that differ from it in the
+// HUD, that stop short of the veil, or that go back to play are drawn where they differ. After
+// every present `screen` holds what the frame drawn from scratch holds, and the display what
+// a whole present shows; a paused frame the same as the one before sends one pixel at most.
+TEST(ChangedPresent, PausedFramesShowWhatFramesDrawnFromScratchShow) {
+    SDL_Window* game_window = window;
+    SDL_Surface* game_screen = screen;
+    std::optional<int> record = RECORD_NUMBER;
+    RECORD_NUMBER = 7;
+    Round round{};
+    set_up_round(round, 3);
+    enum Kind { play, paused, hud_only };
+    struct Frame {
+        Kind kind;
+        int round_number;
+    };
+    const std::vector<Frame> frames = {
+        {play, 3},   {paused, 3}, {paused, 3}, {paused, 3},   {paused, 3}, {paused, 4},
+        {paused, 4}, {paused, 4}, {paused, 4}, {hud_only, 4}, {paused, 4}, {paused, 4},
+        {paused, 4}, {paused, 4}, {play, 4},   {paused, 4},   {paused, 4}, {paused, 4},
+    };
+    auto draw = [&](const Frame& f) {
+        draw_background(sky_image);
+        draw_hud(f.round_number);
+        if (f.kind == paused) {
+            draw_paused_frame();
+        } else if (f.kind == play) {
+            draw_world(round);
+        }
+    };
+    for (SDL_Point size : {SDL_Point{WIDTH, HEIGHT}, SDL_Point{3840, 2160}}) {
+        // Each frame drawn from scratch, as before anything was recorded.
+        std::vector<SDL_Surface*> scratch;
+        window = SDL_CreateWindow("scratch", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        present_whole_frames = true;
+        for (const Frame& f : frames) {
+            draw(f);
+            scratch.push_back(black_surface(WIDTH, HEIGHT, screen->format->format));
+            copy_rows(screen, scratch.back());
+            present_frame();
+        }
+        present_whole_frames = false;
+        close_window();
+
+        window = SDL_CreateWindow("paused", 0, 0, size.x, size.y, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_TRUE(set_up_screen()) << SDL_GetError();
+        script::sent.clear();
+        Shown display;
+        for (size_t frame = 0; frame < frames.size(); ++frame) {
+            const Frame& f = frames[frame];
+            draw(f);
+            bool repeat = frame >= 2 && f.kind == paused && frames[frame - 1].kind == paused &&
+                          frames[frame - 1].round_number == f.round_number;
+            // Followed after two paused frames the same, up to the present when it draws the
+            // same or less.
+            bool followed = frame >= 2 && f.kind != play && frames[frame - 1].kind == paused &&
+                            frames[frame - 2].kind == paused &&
+                            frames[frame - 1].round_number == f.round_number &&
+                            frames[frame - 2].round_number == f.round_number;
+            std::string where = std::to_string(size.x) + "x" + std::to_string(size.y) + ", frame " +
+                                std::to_string(frame);
+            EXPECT_EQ(drawn_record.state == DrawnState::following, followed) << where;
+            script::sent.clear();
+            present_frame();
+            if (repeat) {
+                ASSERT_EQ(script::sent.size(), 1u) << where;
+                EXPECT_LE(script::sent[0].w * script::sent[0].h, 1) << where;
+            }
+            EXPECT_EQ(pixels_differing(screen, scratch[frame]), 0) << where << " as drawn";
+            SCOPED_TRACE(where);
+            expect_whole_present_shown(display, size, int(frame));
+        }
+        close_window();
+        for (SDL_Surface* s : scratch) {
+            SDL_FreeSurface(s);
+        }
+    }
+    RECORD_NUMBER = record;
     give_back(game_window, game_screen);
 }
 

@@ -9,6 +9,10 @@
 #include <cstring>
 
 void draw_image(SDL_Surface* image, int x, int y) {
+    // Drawn already where the frame shown is followed and drew the same here.
+    if (note_image(image, x, y)) {
+        return;
+    }
     SDL_Rect place = {x, y, 0, 0};
     SDL_BlitSurface(image, nullptr, screen, &place);
     note_drawn(place);
@@ -33,6 +37,10 @@ void draw_background(SDL_Surface* background) {
         note_drawn({0, 0, background->w, background->h});
     } else {
         drawn_before = note_background(background);
+    }
+    if (drawn_record.state == DrawnState::following) {
+        // `screen` holds the frame shown, which this frame follows.
+        return;
     }
     if (drawn_before != nullptr) {
         copy_marked_tiles(*drawn_before, DRAWN_BEFORE, from, into);
@@ -59,6 +67,7 @@ static bool edge_crossing(SDL_Point p, SDL_Point q, double y, double* x) {
 // wide, 540 to 554, and 20 rows high, from its top corner's row to the row above its bottom
 // corner.
 void fill_triangle(SDL_Point a, SDL_Point b, SDL_Point c, SDL_Color color) {
+    note_unlogged_drawing();
     Uint32 pixel = SDL_MapRGB(screen->format, color.r, color.g, color.b);
     int top = std::min({a.y, b.y, c.y});
     int bottom = std::max({a.y, b.y, c.y});

@@ -1,4 +1,6 @@
-// The few drawing operations every screen uses on `screen`.
+// The few drawing operations every screen uses on `screen`. A frame drawn as the frame shown
+// before it is followed rather than drawn (drawn_areas.h): `screen` holds every frame drawn by
+// the time it is presented.
 #pragma once
 
 #include <SDL2/SDL.h>

@@ -1,5 +1,6 @@
 #include "shell/assets.h"
 
+#include "platform/drawn_areas.h"
 #include "platform/window.h"
 #include "shell/faces.h"
 #include "shell/settings.h"
@@ -89,6 +90,9 @@ static void free_images(std::vector<SDL_Surface*>& images) {
 }
 
 void release_assets() {
+    // The record of the drawing knows a background, and the images that last, by their
+    // address, which a new image may be given once this one is freed: it forgets them first.
+    forget_lasting_images();
     for (SDL_Surface** image : {&icon, &balloon_image, &main_menu_image, &lose_menu_image,
                                 &next_round_image, &sky_image, &veil_image}) {
         SDL_FreeSurface(*image);

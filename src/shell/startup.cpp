@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "platform/drawn_areas.h"
 #include "platform/pad.h"
 #include "platform/system.h"
 #include "platform/video.h"
@@ -80,8 +81,11 @@ static SDL_Surface* load_file(SDL_Surface* (*load)(const std::string&), const st
 }
 
 // A single image straight under the assets directory, loaded in the given mode.
+// Kept unchanged until release_assets, so that the drawing may know it by its address.
 static SDL_Surface* load_image(SDL_Surface* (*load)(const std::string&), const std::string& name) {
-    return load_file(load, (std::filesystem::path(ASSETS) / name).string());
+    SDL_Surface* image = load_file(load, (std::filesystem::path(ASSETS) / name).string());
+    note_lasting_image(image);
+    return image;
 }
 
 // Sprite frames are numbered files: assets/<folder>/<folder><n>.png for n in [first, last].
@@ -91,6 +95,7 @@ static std::vector<SDL_Surface*> load_sprites(const std::string& folder, int fir
         std::string path =
             std::string(ASSETS) + "/" + folder + "/" + folder + std::to_string(n) + ".png";
         frames.push_back(load_file(load_alpha, path));
+        note_lasting_image(frames.back());
     }
     return frames;
 }
@@ -175,6 +180,7 @@ static void make_veil() {
     SDL_FillRect(veil_image, nullptr, SDL_MapRGB(veil_image->format, WHITE.r, WHITE.g, WHITE.b));
     SDL_SetSurfaceBlendMode(veil_image, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceAlphaMod(veil_image, 128);
+    note_lasting_image(veil_image);
 }
 
 // A damaged face file may still open and then draw nothing at all, so each face draws a line

@@ -22,6 +22,9 @@ extern int presents;
 // What each frame sent to the display, in order: the rectangle sent, or the whole window's
 // for a frame that sent all of it.
 extern std::vector<SDL_Rect> sent;
+// How many of the next presents fail, as a display that has gone away fails them: they show
+// nothing, send nothing and return false.
+extern int failing_presents;
 // Called at each tick, after it is recorded; may push events or change the held keys.
 extern std::function<void(int tick)> on_tick;
 // Called when a screen would sleep (wait_events or wait_for_event) as nothing that a batch

@@ -18,6 +18,7 @@ SDL_Point pointer{0, 0};
 std::vector<int> ticks;
 int presents = 0;
 std::vector<SDL_Rect> sent;
+int failing_presents = 0;
 std::function<void(int tick)> on_tick;
 std::function<void()> on_wait;
 std::vector<Draw> draws;
@@ -31,6 +32,7 @@ void reset() {
     ticks.clear();
     presents = 0;
     sent.clear();
+    failing_presents = 0;
     draws.clear();
     answers.clear();
     on_tick = nullptr;
@@ -145,7 +147,20 @@ void clock_tick(int rate) {
     }
 }
 
+// Whether this present fails, as the test asked.
+static bool present_fails() {
+    if (script::failing_presents == 0) {
+        return false;
+    }
+    --script::failing_presents;
+    SDL_SetError("the test's display failed this present");
+    return true;
+}
+
 bool update_window(SDL_Window* window) {
+    if (present_fails()) {
+        return false;
+    }
     ++script::presents;
     SDL_Rect whole = {0, 0, 0, 0};
     SDL_GetWindowSizeInPixels(window, &whole.w, &whole.h);
@@ -154,6 +169,9 @@ bool update_window(SDL_Window* window) {
 }
 
 bool update_window_parts(SDL_Window* window, const SDL_Rect* parts, int count) {
+    if (present_fails()) {
+        return false;
+    }
     ++script::presents;
     script::sent.insert(script::sent.end(), parts, parts + count);
     return count == 0 || SDL_UpdateWindowSurfaceRects(window, parts, count) == 0;
