@@ -285,6 +285,17 @@ class Browser:
         self.touch("touchStart", [(x, y)])
         self.touch("touchEnd")
 
+    def tap_element(self, selector):
+        """A tap in the middle of the page's element, such as one of its buttons."""
+        rect = self.js("const e = document.querySelector(arguments[0]);"
+                       "if (!e) return null; const r = e.getBoundingClientRect();"
+                       "return [r.left + r.width / 2, r.top + r.height / 2, r.width]", selector)
+        if not rect or not rect[2]:
+            raise AssertionError(f"the page shows no {selector}")
+        self.cdp("Input.dispatchTouchEvent", {"type": "touchStart",
+                                              "touchPoints": [{"x": rect[0], "y": rect[1]}]})
+        self.cdp("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
     # Frames, measured from outside the game.
 
     def frame_times(self):

@@ -181,10 +181,20 @@ class Page(browser.PageTestCase, unittest.TestCase):
         def hidden_tab(page):
             hide_and_show(page, 1.0)
 
-        for name, pause in (("Escape", escape), ("a lost focus", blur),
-                            ("another tab in front", hidden_tab)):
+        def button(page):
+            # With no keyboard: the page's own button does what Escape does.
+            page.tap_element("#escape")
+
+        cases = (
+            # (case, how the round is paused, how it resumes, on a touch screen)
+            ("Escape", escape, lambda page: page.keys(Keys.SPACE), False),
+            ("a lost focus", blur, lambda page: page.keys(Keys.SPACE), False),
+            ("another tab in front", hidden_tab, lambda page: page.keys(Keys.SPACE), False),
+            ("the page's pause button, by touch", button, button, True),
+        )
+        for name, pause, resume, touch_screen in cases:
             with self.subTest(name):
-                page = self.open_game()
+                page = self.open_game(touch=touch_screen)
                 self.start_round(page)
                 sky = mean_luminance(page.canvas(), SKY_PATCH)
                 pause(page)
@@ -196,7 +206,7 @@ class Page(browser.PageTestCase, unittest.TestCase):
                 time.sleep(0.5)
                 self.assertEqual(vexlo_position(page.canvas()), held)
                 browser.save_screenshot(veiled, "pause")
-                page.keys(Keys.SPACE)
+                resume(page)
                 page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
 
     def test_the_games_keys_stay_in_the_game(self):
