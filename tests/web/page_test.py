@@ -127,16 +127,16 @@ class Page(browser.PageTestCase, unittest.TestCase):
         page = self.open_game(*browser.UNTHROTTLED)
         self.start_round(page)
         hide_and_show(page, 2.0)
+        back = page.js("return document.timeline.currentTime")
         page.wait_canvas(paused, "the pause the hidden tab left")
+        time.sleep(1.0)
         page.keys(Keys.SPACE)
         page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
-        times = page.frame_times()
-        resumed = times[-1]
         time.sleep(1.0)
-        after = [t for t in page.frame_times() if t >= resumed]
+        after = [t for t in page.frame_times() if t >= back]
         gaps = [b - a for a, b in zip(after, after[1:])]
-        report(f"after the hidden tab: {len(after)} frames in the first second of play, "
-               f"least gap {min(gaps):.1f} ms")
+        report(f"after the hidden tab: {len(after)} frames in the pause and play that "
+               f"followed, least gap {min(gaps):.1f} ms")
         self.assertGreaterEqual(min(gaps), LEAST_FRAME_GAP_MS)
 
     def test_steering(self):
