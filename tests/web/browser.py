@@ -88,6 +88,16 @@ PROBE = r"""
     setTimeout(() => probe.keys.push([event.key, event.defaultPrevented]), 0);
   }, true);
   window.addEventListener("error", (event) => probe.errors.push(String(event.message)));
+  // What the game writes, for the tests' messages when something goes wrong.
+  probe.console = [];
+  for (const level of ["log", "warn", "error"]) {
+    const write = console[level];
+    console[level] = (...args) => {
+      probe.console.push(level + ": " + args.map(String).join(" "));
+      if (probe.console.length > 200) probe.console.shift();
+      return write.apply(console, args);
+    };
+  }
   const tick = (time) => {
     if (!probe.counting) return;
     probe.ticks.push(time);
