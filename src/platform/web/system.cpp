@@ -1,29 +1,18 @@
 // What a browser needs done around SDL: the page shows the first frame, the fullscreen and
-// a start-up failure, and its address says whether to play without sound.
+// a start-up failure.
 #include "platform/system.h"
 
 #include "platform/display.h"
 
-#include <cstdlib>
 #include <emscripten.h>
 
 // The data file puts assets/ and the face at the paths the game reads, under the folder the
 // program starts in.
 void enter_game_folder() {}
 
-// The page's address is the browser's command line: "?nosound" plays with SDL's dummy audio
-// driver, as SDL_AUDIODRIVER=dummy does on the desktop.
-// clang-format off
-EM_JS(int, page_asks_for_no_sound, (), {
-    return new URLSearchParams(location.search).has('nosound') ? 1 : 0;
-});
-// clang-format on
-
-void prepare_platform() {
-    if (page_asks_for_no_sound() != 0) {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-}
+// The page itself plays without sound when its address ends in "?nosound" (it gives SDL an
+// audio output that plays to nobody), since SDL's dummy audio driver needs a thread.
+void prepare_platform() {}
 
 void quiet_video_logs(bool) {}
 
