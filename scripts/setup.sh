@@ -5,7 +5,9 @@
 # clang for scripts/test-clang.sh, `scripts/setup.sh arm64` the cross compiler, qemu and
 # mmdebstrap for scripts/test-arm64.sh, `scripts/setup.sh systems` debootstrap for
 # scripts/test-debian.sh, `scripts/setup.sh windows` the Windows cross compiler, what builds the
-# Windows libraries (scripts/build-windows-libs.sh) and wine for scripts/test-windows.sh. The names are those of Debian 12 "bookworm", 13
+# Windows libraries (scripts/build-windows-libs.sh) and wine for scripts/test-windows.sh,
+# `scripts/setup.sh web` Emscripten and what builds the web libraries
+# (scripts/build-web-libs.sh), the game's page and its zip. The names are those of Debian 12 "bookworm", 13
 # "trixie" and testing; each missing one is looked up before anything is installed, so that a
 # name this system does not have stops the script with that name.
 set -euo pipefail
@@ -35,6 +37,11 @@ windows=(
   cmake make pkg-config meson ninja-build dpkg-dev
   wine64 wine xvfb xauth
 )
+# Emscripten (with its node and binaryen), what builds the web libraries from Debian's own
+# sources, and the face that goes into the page's data.
+web=(
+  emscripten cmake ninja-build meson pkg-config dpkg-dev patch python3 fonts-freefont-ttf
+)
 
 case "${1:-}" in
   play) packages=("${play[@]}") ;;
@@ -43,8 +50,9 @@ case "${1:-}" in
   arm64) packages=("${play[@]}" "${arm64[@]}") ;;
   systems) packages=("${systems[@]}") ;;
   windows) packages=("${windows[@]}") ;;
+  web) packages=("${web[@]}") ;;
   *)
-    echo "usage: $0 play|test|clang|arm64|systems|windows" >&2
+    echo "usage: $0 play|test|clang|arm64|systems|windows|web" >&2
     exit 2
     ;;
 esac
