@@ -9,8 +9,9 @@
 # `scripts/setup.sh web` Emscripten and what builds the web libraries
 # (scripts/build-web-libs.sh), the game's page and its zip, `scripts/setup.sh web-test` what
 # tests the page in a browser (scripts/test-web.sh): Chromium, its WebDriver and Selenium.
-# The names are those of Debian 12 "bookworm", 13 "trixie" and testing; each missing one is looked up before anything is installed, so that a
-# name this system does not have stops the script with that name.
+# The names are those of Debian 12 "bookworm", 13 "trixie" and testing; each missing one is
+# looked up before anything is installed, so that a name this system does not have stops the
+# script with that name.
 set -euo pipefail
 
 play=(
