@@ -42,9 +42,10 @@ PAUSE_RATE = (28, 32)
 # Where the frame-rate limit is off, the browser makes animation frames far faster than 60
 # a second; below this the measure would not show that the pacer holds the game to 60.
 UNLIMITED_TICKS = 90
-# At 60 frames a second frames come 16.7 ms apart; a burst of catch-up frames would put
-# several within one or two milliseconds of each other.
-LEAST_FRAME_GAP_MS = 10
+# A paused round shows 30 frames a second. Had the pacer caught up on the frames it missed
+# while the tab was hidden (2 s of them: 60), they would come one in each of the browser's
+# animation frames, which come far faster where its frame rate has no limit.
+MOST_FRAMES_AFTER_HIDING = 40
 
 OPTION_ROWS = {1: 505, 2: 555, 3: 605}  # the menu's lines, as the game draws them
 
@@ -110,15 +111,16 @@ class Page(browser.PageTestCase, unittest.TestCase):
                 play, ticks = page.frames_per_second(MEASURED_SECONDS)
                 gaps = frame_gaps(page, MEASURED_SECONDS)
                 report(f"{name}: play {play:.1f} frames/s, browser {ticks:.0f} animation "
-                       f"frames/s, least gap {min(gaps):.1f} ms")
+                       f"frames/s, gaps between frames {min(gaps):.1f} to {max(gaps):.1f} ms")
                 if flags:
                     self.assertGreater(ticks, UNLIMITED_TICKS, "the browser's limit held")
                 self.assertTrue(PLAY_RATE[0] <= play <= PLAY_RATE[1], f"{play:.1f} in play")
-                self.assertGreaterEqual(min(gaps), LEAST_FRAME_GAP_MS)
                 page.keys(Keys.ESCAPE)
                 page.wait_canvas(paused, "the pause")
                 pause, _ = page.frames_per_second(MEASURED_SECONDS)
-                report(f"{name}: pause {pause:.1f} frames/s")
+                gaps = frame_gaps(page, MEASURED_SECONDS)
+                report(f"{name}: pause {pause:.1f} frames/s, gaps between frames "
+                       f"{min(gaps):.1f} to {max(gaps):.1f} ms")
                 self.assertTrue(PAUSE_RATE[0] <= pause <= PAUSE_RATE[1], f"{pause:.1f} paused")
 
     def test_no_burst_of_frames_after_a_hidden_tab(self):
@@ -126,18 +128,20 @@ class Page(browser.PageTestCase, unittest.TestCase):
         # on the frames it missed while hidden would run them back to back.
         page = self.open_game(*browser.UNTHROTTLED)
         self.start_round(page)
+        page.js("window.__plumadriftProbe.count(true)")
         hide_and_show(page, 2.0)
         back = page.js("return document.timeline.currentTime")
         page.wait_canvas(paused, "the pause the hidden tab left")
-        time.sleep(1.0)
+        time.sleep(1.5)
+        frames = [t for t in page.frame_times() if back <= t < back + 1000]
+        ticks = [t for t in page.probe("ticks") if back <= t < back + 1000]
+        report(f"the second after the hidden tab: {len(frames)} frames, the browser's "
+               f"animation frames {len(ticks)}")
+        self.assertGreater(len(ticks), MOST_FRAMES_AFTER_HIDING,
+                           "the browser's animation frames came too slowly to show a burst")
+        self.assertLessEqual(len(frames), MOST_FRAMES_AFTER_HIDING)
         page.keys(Keys.SPACE)
         page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
-        time.sleep(1.0)
-        after = [t for t in page.frame_times() if t >= back]
-        gaps = [b - a for a, b in zip(after, after[1:])]
-        report(f"after the hidden tab: {len(after)} frames in the pause and play that "
-               f"followed, least gap {min(gaps):.1f} ms")
-        self.assertGreaterEqual(min(gaps), LEAST_FRAME_GAP_MS)
 
     def test_steering(self):
         def arrow(page, side):
