@@ -16,7 +16,10 @@ zip unpacked and served by a plain static server on this machine, as in the brow
 - The zip's size, and each member's.
 - The idle main menu's CPU cost: CPU time per second of wall time of all of Chromium's
   processes (browser, renderer, GPU and utility processes, from /proc) with the menu open
-  and no input, against the same browser showing a blank page (about:blank).
+  and no input, against the same browser showing a blank page from the same server, and a
+  blank page that asks for the gamepads once (as SDL does when it starts), which sets
+  Chromium polling for gamepads for as long as the page is open; taking turns, each three
+  times.
 - A round's CPU cost: Chromium's processes during round 1, against the desktop game and its
   X server (a private Xvfb, as the program tests run it) during round 1 of the same build's
   desktop game, one after the other, each twice, taking turns.
@@ -51,6 +54,10 @@ import play_test  # noqa: E402
 
 RATE_SECONDS = 5.0
 IDLE_SECONDS = 10.0
+IDLE_TURNS = 3
+BLANK = "<!doctype html><title>blank</title>"
+PADS = ("<!doctype html><title>pads</title>"
+        "<script>navigator.getGamepads(); addEventListener('gamepadconnected', () => {});</script>")
 # Round 1 lasts about 16 s unsteered; its clouds may meet Vexlo after 8.
 ROUND_SECONDS = 5.0
 FIRST_FRAME_RUNS = 5
@@ -137,24 +144,30 @@ def first_frames(server):
     return cold, warm
 
 
-def idle_costs(server):
-    """(blank page, idle menu) shares of a core, each measured twice, taking turns."""
-    blank, menu = [], []
-    for _ in range(2):
-        page = browser.Browser(probe=False)
-        try:
-            page.open("about:blank")
-            time.sleep(2)
-            blank.append(share_of_a_core(page.process_ids, IDLE_SECONDS))
-        finally:
-            page.close()
+def idle_costs(server, folder):
+    """Shares of a core of a blank page, a blank page that asks for the gamepads and the idle
+    menu, each measured IDLE_TURNS times, taking turns."""
+    for name, text in (("blank.html", BLANK), ("pads.html", PADS)):
+        with open(os.path.join(folder, name), "w") as page:
+            page.write(text)
+    shares = {"blank page": [], "blank page asking for gamepads": [], "idle main menu": []}
+    for _ in range(IDLE_TURNS):
+        for name, url in (("blank page", "/blank.html"),
+                          ("blank page asking for gamepads", "/pads.html")):
+            page = browser.Browser(probe=False)
+            try:
+                page.open(server.origin + url)
+                time.sleep(2)
+                shares[name].append(share_of_a_core(page.process_ids, IDLE_SECONDS))
+            finally:
+                page.close()
         page = open_game(server)
         try:
             time.sleep(2)
-            menu.append(share_of_a_core(page.process_ids, IDLE_SECONDS))
+            shares["idle main menu"].append(share_of_a_core(page.process_ids, IDLE_SECONDS))
         finally:
             page.close()
-    return blank, menu
+    return shares
 
 
 def round_in_tab(server):
@@ -202,7 +215,8 @@ def main():
     print(f"zip: {ZIP}")
     print(f"load average at the start: {os.getloadavg()[0]:.2f}")
     temp = tempfile.mkdtemp(prefix="plumadrift-bench-web-")
-    server = browser.Server(browser.unpack(temp))
+    folder = browser.unpack(temp)
+    server = browser.Server(folder)
     try:
         with zipfile.ZipFile(ZIP) as archive:
             members = [(info.filename, info.file_size, info.compress_size)
@@ -223,12 +237,14 @@ def main():
         print(f"  reload:      median {statistics.median(warm):.0f}  "
               f"(runs: {', '.join(f'{t:.0f}' for t in warm)})")
 
-        blank, menu = idle_costs(server)
+        shares = idle_costs(server, folder)
         print(f"\n## Idle, Chromium's processes, % of a core over {IDLE_SECONDS:.0f} s")
-        print(f"  blank page:      {', '.join(f'{100 * s:.2f}' for s in blank)}")
-        print(f"  idle main menu:  {', '.join(f'{100 * s:.2f}' for s in menu)}")
-        print(f"  menu - blank (medians): "
-              f"{100 * (statistics.median(menu) - statistics.median(blank)):+.2f}")
+        for name, values in shares.items():
+            print(f"  {name:32} median {100 * statistics.median(values):5.2f}  "
+                  f"({', '.join(f'{100 * v:.2f}' for v in values)})")
+        menu = statistics.median(shares["idle main menu"])
+        for name in ("blank page", "blank page asking for gamepads"):
+            print(f"  menu - {name}: {100 * (menu - statistics.median(shares[name])):+.2f}")
 
         print(f"\n## Round 1, % of a core over {ROUND_SECONDS:.0f} s")
         tabs, desktops = [], []
