@@ -23,10 +23,16 @@ target_link_options(plumadrift PRIVATE
   # Debian's Emscripten has no HTML minifier.
   -sMINIFY_HTML=0
   "SHELL:--shell-file ${PLUMADRIFT_WEB_SHELL}"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${FACE_SOURCE}@/freesansbold.ttf")
+# Each asset on its own, in the glob's sorted order: the data file then holds them in the same
+# order from any checkout (a folder would be packed in the order the file system lists it).
+foreach(asset ${PLUMADRIFT_WEB_ASSETS})
+  file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${asset})
+  target_link_options(plumadrift PRIVATE "SHELL:--preload-file ${asset}@/${name}")
+endforeach()
 # Which objects and archive members the link took, in plumadrift.inputs, for the notices of
-# everything the page ships (scripts/package-web.sh).
+# everything the page ships (scripts/package-web.sh); the data's name in the .js follows from
+# its contents (cmake/web-link.sh).
 set_target_properties(plumadrift PROPERTIES CXX_LINKER_LAUNCHER
   "${PLUMADRIFT_EMCC_ENV};${CMAKE_SOURCE_DIR}/cmake/web-link.sh;${CMAKE_CURRENT_BINARY_DIR}/plumadrift.inputs")
 set_property(TARGET plumadrift APPEND PROPERTY LINK_DEPENDS ${PLUMADRIFT_WEB_SHELL}

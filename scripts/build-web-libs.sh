@@ -121,6 +121,7 @@ static_pc() {
   local package=$1 name=$2 requires=$3 version
   version=$(awk -v p="$package" '$1 == p && $2 ~ /\.dsc$/ { print $2 }' <<<"$files" |
     sed -E 's/^[^_]+_([0-9.]+).*/\1/')
+  # shellcheck disable=SC2016 # the file's own ${prefix} and ${exec_prefix}
   sed -e "s|@prefix@|$staging|" -e 's|@exec_prefix@|${prefix}|' -e 's|@libdir@|${exec_prefix}/lib|' \
     -e 's|@includedir@|${prefix}/include|' -e "s|@VERSION@|$version|" \
     -e "s|^Requires: .*|Requires: $requires|" -e 's|@PC_REQUIRES@||' -e 's|@PC_LIBS@||' \

@@ -20,7 +20,7 @@ source scripts/cache.sh
 scripts/setup.sh windows
 
 # Bump when the way the libraries are built changes, so that a kept prefix is rebuilt.
-recipe=2
+recipe=3
 # Debian 12's versions, whichever Debian the machine runs.
 suite=bookworm
 packages=(freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf pixman googletest)
@@ -31,6 +31,8 @@ work=$cache/work
 log=$cache/build.log
 jobs=$(nproc)
 host=x86_64-w64-mingw32
+# The name the cache's folder has in what the compiler records of it.
+mapped=/plumadrift-windows
 
 fail() {
   echo "build-windows-libs: $*" >&2
@@ -168,8 +170,10 @@ logged() {
 
 # The libraries link libgcc statically, so that no compiler runtime DLL has to be shipped;
 # pixman links all of it statically, as its thread-local variables bring in winpthread. No
-# DLL carries the time it was linked, so that libraries built anew from the same sources are
-# the same bytes, and so is the zip that ships them.
+# DLL carries the time it was linked, nor the folder it was built in (SDL's asserts keep
+# __FILE__, debug records keep the folders): the cache's folder is mapped to one fixed name,
+# so that libraries built anew from the same sources are the same bytes in any cache, and so
+# is the zip that ships them.
 cat >"$work/toolchain.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -181,6 +185,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=$cache=$mapped")
+set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=$cache=$mapped")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
 EOF
@@ -194,6 +200,8 @@ windres = '$host-windres'
 pkgconfig = 'pkg-config'
 
 [built-in options]
+c_args = ['-ffile-prefix-map=$cache=$mapped']
+cpp_args = ['-ffile-prefix-map=$cache=$mapped']
 c_link_args = ['-static-libgcc', '-static', '-Wl,--no-insert-timestamp']
 
 [host_machine]
@@ -265,6 +273,13 @@ copy_license() {
 }
 src=$work/src
 copy_license libsdl2 SDL2 "$src/libsdl2/LICENSE.txt"
+# SDL's YUV converter and its hidapi carry BSD-3 notices of their own, which must travel with
+# the binary; SDL's LICENSE.txt does not hold them.
+cp "$src/libsdl2/src/video/yuv2rgb/LICENSE" "$licenses/SDL2/yuv2rgb-LICENSE.txt"
+cp "$src/libsdl2/src/hidapi/LICENSE-bsd.txt" "$licenses/SDL2/hidapi-LICENSE-bsd.txt"
+# So does its maths library, from Sun's: the notice that each of its files keeps.
+excerpt "$src/libsdl2/src/libm/e_exp.c" 'Copyright (C) 1993 by Sun' 'is preserved' \
+  "$licenses/SDL2/libm-LICENSE.txt"
 copy_license libsdl2-image SDL2_image "$src/libsdl2-image/LICENSE.txt"
 excerpt "$src/libsdl2-image/stb_image.h" '^This software is available under 2 licenses' '^\*\/' \
   "$licenses/SDL2_image/stb_image-LICENSE.txt"
@@ -277,6 +292,9 @@ cp "$src/libsdl2-mixer/src/codecs/dr_libs/LICENSE" "$licenses/SDL2_mixer/dr_mp3-
 copy_license libsdl2-ttf SDL2_ttf "$src/libsdl2-ttf/LICENSE.txt"
 copy_license freetype freetype "$src/freetype/LICENSE.TXT" "$src/freetype/docs/FTL.TXT" \
   "$src/freetype/docs/GPLv2.TXT"
+# Its BDF and PCF drivers are under MIT-like licences whose notices their READMEs hold.
+cp "$src/freetype/src/bdf/README" "$licenses/freetype/bdf-README.txt"
+cp "$src/freetype/src/pcf/README" "$licenses/freetype/pcf-README.txt"
 copy_license pixman pixman "$src/pixman/COPYING"
 copy_license googletest googletest "$src/googletest/LICENSE"
 
@@ -293,6 +311,19 @@ for dll in "$staging"/bin/*.dll; do
     esac
   done < <($host-objdump -p "$dll" | sed -n 's/^[[:space:]]*DLL Name: //p')
 done
+
+# No DLL or library names the folder it was built in, as text or as Windows' UTF-16: built in
+# another cache, it would differ (scripts/test-windows.sh compares two caches' builds whole).
+/usr/bin/python3 - "$cache" "$staging"/bin/*.dll "$staging"/lib/*.a <<'PY' || fail "a library names the folder it was built in"
+import os, sys
+folder = sys.argv[1]
+named = [path for path in sys.argv[2:]
+         if any(form in open(path, "rb").read()
+                for form in (folder.encode(), folder.encode("utf-16-le")))]
+for path in named:
+    print(f"build-windows-libs: {os.path.basename(path)} names {folder}", file=sys.stderr)
+sys.exit(1 if named else 0)
+PY
 
 echo "$wanted" >"$staging/.plumadrift-sources"
 remove_tree "$prefix"

@@ -11,6 +11,7 @@
 # replaces the prefix once complete. The build's output goes to build.log beside the prefix;
 # its end is shown when a step fails.
 # shellcheck shell=bash
+# shellcheck disable=SC2154 # cache_root comes from scripts/cache.sh, jobs from the script.
 
 fail() {
   echo "${0##*/}: $*" >&2

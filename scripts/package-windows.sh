@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the zip a Windows player unpacks and plays: dist/plumadrift-<version>-windows-x64.zip
-# with plumadrift.exe, the DLLs it loads and no others, assets/, the face, README.txt and the
-# licence of everything it ships. The game is cross-built with Debian's MinGW-w64 against
+# with plumadrift.exe, the DLLs it loads and no others (both stripped), assets/, the face,
+# README.txt and the licence of everything it ships, which packaging/notices.py checks against
+# what the program and the DLLs link. The game is cross-built with Debian's MinGW-w64 against
 # the libraries scripts/build-windows-libs.sh builds from Debian's own sources (kept in
 # $PLUMADRIFT_CI_CACHE/windows), in build-windows-release/. The same commit and the same
 # libraries give the same bytes: every member carries the commit's time, in one order.
@@ -44,8 +45,11 @@ for folder in "$cache/prefix/share/licenses"/*/; do
     sed 's/$/\r/' "$text" >"$stage/licenses/$library-${base%.*}.txt"
   done
 done
+# The compiler's runtime pieces linked statically: MinGW-w64's runtime, winpthreads, libgcc,
+# libstdc++ and libssp.
+/usr/bin/python3 packaging/windows/runtime_notices.py "$stage/licenses"
 
 dist=${PLUMADRIFT_WINDOWS_DIST:-dist}
 mkdir -p "$dist"
-/usr/bin/python3 packaging/windows/make_zip.py "$stage" "$cache/prefix/bin" \
-  x86_64-w64-mingw32-objdump "$epoch" "$dist/$name.zip"
+/usr/bin/python3 packaging/windows/make_zip.py "$stage" "$build/plumadrift.exe" \
+  "$cache/prefix/bin" x86_64-w64-mingw32- "$epoch" "$dist/$name.zip"

@@ -21,7 +21,7 @@ play=(
 )
 test=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils libx11-dev libxtst-dev strace icewm wmctrl
+  xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxdamage-dev strace icewm wmctrl
   weston libdecor-0-plugin-1-cairo libgl1-mesa-dri
   python3 python3-numpy python3-pil lame
   dpkg-dev file lintian man-db appstream desktop-file-utils

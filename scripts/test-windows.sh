@@ -5,13 +5,18 @@
 # and runs the in-process tests under wine, in a wine prefix made for the run under a virtual
 # X server. Then it packs the zip (scripts/package-windows.sh) and runs the game from it under
 # wine in the same prefix, beside the Linux build for the picture the game should show
-# (tests/program/windows_test.py). Whatever happens, the run ends with its wine server stopped
-# and its prefix removed.
+# (tests/program/windows_test.py). The libraries are built a second time in another cache, to
+# check that the zip's bytes do not depend on the cache's folder. Whatever happens, the run
+# ends with its wine server stopped and its prefix removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
 scripts/setup.sh test
 scripts/build-windows-libs.sh
+# The same libraries once more in a second cache, in another folder: the zip's test checks
+# that both give the same bytes. Kept like the first, it is built again only when they are.
+other_cache=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/second-cache
+PLUMADRIFT_CI_CACHE=$other_cache scripts/build-windows-libs.sh
 
 prefix=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/windows/prefix
 jobs=$(nproc)
@@ -108,6 +113,9 @@ top=$PWD
     PLUMADRIFT_WINE=$(command -v wine64 || echo /usr/lib/wine/wine64) \
     PLUMADRIFT_OBJDUMP=x86_64-w64-mingw32-objdump \
     PLUMADRIFT_WINDOWS_REBUILD=$top/build-windows-release-again \
+    PLUMADRIFT_WINDOWS_OTHER_CACHE=$other_cache \
+    PLUMADRIFT_WINDOWS_PROGRAM=$top/build-windows-release/plumadrift.exe \
+    PLUMADRIFT_WINDOWS_DLLS=$prefix/bin \
     PLUMADRIFT_SCREENSHOTS=$top/build-windows/screenshots PYTHONDONTWRITEBYTECODE=1 \
     timeout --kill-after=30 1800 /usr/bin/python3 -m unittest -v windows_test
 )

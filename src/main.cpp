@@ -4,7 +4,10 @@
 #include "shell/startup.h"
 
 int main(int, char**) {
-    enter_game_folder();
+    FolderFailure folder = enter_game_folder();
+    if (!folder.reason.empty()) {
+        fail_start_up("cannot enter the game's folder " + folder.folder, folder.reason);
+    }
     start_up();
     menu::main();
 }

@@ -1,19 +1,28 @@
-"""Packs the Windows game: plumadrift.exe with the DLLs it loads (and no others), its
-assets, its face, the player's README.txt and every licence, into one zip whose bytes depend
-only on its contents: the members in one order, each with the same fixed time and mode.
+"""Packs the Windows game: plumadrift.exe with the DLLs it loads (and no others), stripped,
+its assets, its face, the player's README.txt and every licence, into one zip whose bytes
+depend only on its contents: the members in one order, each with the same fixed time and
+mode. It stops first if what the program and its DLLs link lacks a notice in licenses/
+(packaging/notices.py).
 
-    make_zip.py STAGE PREFIX_BIN OBJDUMP EPOCH OUT.zip
+    make_zip.py STAGE PROGRAM PREFIX_BIN TOOLS EPOCH OUT.zip
 
-STAGE is the installed game (plumadrift.exe, freesansbold.ttf, assets/, README.txt and
-licenses/); PREFIX_BIN the folder of the libraries' DLLs; OBJDUMP the cross objdump; EPOCH
-the time every member carries, in seconds.
+STAGE is the installed game (plumadrift.exe stripped, freesansbold.ttf, assets/, README.txt
+and licenses/); PROGRAM the same plumadrift.exe before it was stripped, which the notices
+check reads; PREFIX_BIN the folder of the libraries' DLLs, with their symbols; TOOLS the
+cross binutils' prefix (x86_64-w64-mingw32-); EPOCH the time every member carries, in
+seconds, and the time strip writes into the DLLs' headers.
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import notices  # noqa: E402
 
 
 def imported_dlls(objdump, path):
@@ -63,16 +72,36 @@ def write_zip(out, top, files, epoch):
     os.replace(out + ".new", out)
 
 
+def stripped(strip, dll, folder, epoch):
+    """A copy of the DLL without its symbols and debug records, in folder. strip writes the
+    time into the PE header unless SOURCE_DATE_EPOCH gives it one."""
+    out = os.path.join(folder, os.path.basename(dll))
+    subprocess.run([strip, "--strip-all", "-o", out, dll], check=True,
+                   env=dict(os.environ, SOURCE_DATE_EPOCH=str(epoch)))
+    return out
+
+
 def main():
-    stage, prefix_bin, objdump, epoch, out = sys.argv[1:6]
-    exe = os.path.join(stage, "plumadrift.exe")
-    dlls = needed_dlls(objdump, exe, prefix_bin)
+    stage, program, prefix_bin, tools, epoch, out = sys.argv[1:7]
+    objdump, strip = tools + "objdump", tools + "strip"
+    dlls = needed_dlls(objdump, program, prefix_bin)
     if not any(dll.lower() == "sdl2.dll" for dll in dlls):
-        sys.exit(f"make_zip.py: {exe} does not load SDL2.dll from {prefix_bin}")
-    files = members(stage) + [(os.path.join(prefix_bin, dll), dll) for dll in dlls]
-    top = os.path.splitext(os.path.basename(out))[0]
-    write_zip(out, top, sorted(files, key=lambda member: member[1]), int(epoch))
-    print(f"{out}: {len(files)} files, DLLs: {' '.join(dlls)}")
+        sys.exit(f"make_zip.py: {program} does not load SDL2.dll from {prefix_bin}")
+    os.environ["OBJDUMP"] = objdump
+    missing = notices.problems("windows", os.path.join(stage, "licenses"),
+                               [program] + [os.path.join(prefix_bin, dll) for dll in dlls])
+    if missing:
+        sys.exit("make_zip.py: the zip would lack notices:\n  " + "\n  ".join(missing))
+    work = tempfile.mkdtemp(prefix="plumadrift-dlls-")
+    try:
+        files = members(stage) + [(stripped(strip, os.path.join(prefix_bin, dll), work, epoch),
+                                   dll) for dll in dlls]
+        top = os.path.splitext(os.path.basename(out))[0]
+        write_zip(out, top, sorted(files, key=lambda member: member[1]), int(epoch))
+        unpacked = sum(os.path.getsize(path) for path, _ in files)
+    finally:
+        shutil.rmtree(work)
+    print(f"{out}: {len(files)} files, {unpacked} bytes unpacked, DLLs: {' '.join(dlls)}")
 
 
 if __name__ == "__main__":

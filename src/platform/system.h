@@ -5,9 +5,16 @@
 #include <SDL2/SDL.h>
 #include <string>
 
+// Why the game could not enter its own folder: the folder as the system names it, and the
+// system's reason. Both are empty when it did, or when there was nothing to do.
+struct FolderFailure {
+    std::string folder;
+    std::string reason;
+};
+
 // First of all, before anything is loaded: makes the game's own folder the working directory
 // where the system starts the game elsewhere and nothing else does it for the game.
-void enter_game_folder();
+FolderFailure enter_game_folder();
 
 // Before the media layer starts, and before any thread: makes the system's libraries behave
 // as the game needs for the whole run.

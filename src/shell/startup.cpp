@@ -34,6 +34,10 @@ static std::string audio_error;
     std::exit(1);
 }
 
+void fail_start_up(const std::string& step, const std::string& error) {
+    fail(step, error);
+}
+
 static std::string sound_path(const std::string& name) {
     return (std::filesystem::path(ASSETS) / SOUNDS / name).string();
 }

@@ -18,20 +18,30 @@
 //                         listens.
 //   xprobe mark           maps and drops a small window of its own and prints its id. A
 //                         watcher that has reported it has reported every earlier map.
+//   xprobe frames 0x<id> SECONDS
+//                         counts the frames that reach the window in SECONDS from its damage
+//                         (the X DAMAGE extension): the rectangles one frame sends come
+//                         together, so a pause of more than 4 ms between two starts another
+//                         frame. Prints "frames N seconds S median_ms M longest_ms L" with
+//                         the median and longest time between two frames' starts.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <vector>
 
 static int usage() {
     std::fprintf(stderr, "usage: xprobe watch | mark | close WINDOW | keyclose WINDOW KEY | "
-                         "shot WINDOW FILE | firstshots NAME N PREFIX\n");
+                         "shot WINDOW FILE | firstshots NAME N PREFIX | frames WINDOW SECONDS\n");
     return 2;
 }
 
@@ -260,6 +270,51 @@ static int mark() {
     return 0;
 }
 
+// The server's time of each damage report, in milliseconds, grouped into frames.
+static int count_frames(Window window, double seconds) {
+    Display* display = open_display();
+    XSetErrorHandler(ignore_errors);
+    int event_base = 0;
+    int error_base = 0;
+    if (!XDamageQueryExtension(display, &event_base, &error_base)) {
+        std::fprintf(stderr, "xprobe: the X server has no DAMAGE extension\n");
+        return 1;
+    }
+    XDamageCreate(display, window, XDamageReportRawRectangles);
+    XFlush(display);
+    std::vector<Time> starts;
+    Time last = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+    while (std::chrono::steady_clock::now() < end) {
+        if (XPending(display) == 0) {
+            poll(&connection, 1, 10);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != event_base + XDamageNotify) {
+            continue;
+        }
+        Time now = reinterpret_cast<XDamageNotifyEvent*>(&event)->timestamp;
+        if (starts.empty() || now - last > 4) {
+            starts.push_back(now);
+        }
+        last = now;
+    }
+    std::vector<Time> gaps;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        gaps.push_back(starts[i] - starts[i - 1]);
+    }
+    std::sort(gaps.begin(), gaps.end());
+    unsigned long median = gaps.empty() ? 0 : gaps[gaps.size() / 2];
+    unsigned long longest = gaps.empty() ? 0 : gaps.back();
+    std::printf("frames %zu seconds %.3f median_ms %lu longest_ms %lu\n", starts.size(), seconds,
+                median, longest);
+    XCloseDisplay(display);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "watch") == 0) {
         return watch();
@@ -275,6 +330,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 5 && std::strcmp(argv[1], "firstshots") == 0) {
         return first_shots(argv[2], std::atoi(argv[3]), argv[4]);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "frames") == 0) {
+        return count_frames(parse_window(argv[2]), std::atof(argv[3]));
     }
     if (argc == 4 && std::strcmp(argv[1], "shot") == 0) {
         return shoot(parse_window(argv[2]), argv[3]);

@@ -20,7 +20,9 @@ static void quiet_pipewire() {
 }
 
 // The launcher that starts the game changes to its data folder first.
-void enter_game_folder() {}
+FolderFailure enter_game_folder() {
+    return {};
+}
 
 void prepare_platform() {
     forgive_late_wakeups();

@@ -3,25 +3,51 @@
 #include "platform/system.h"
 
 #include "platform/display.h"
+#include "platform/windows/folder.h"
 #include "shell/settings.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <windows.h>
 
 // A shortcut or a command prompt may start the game in any folder, and the game reads its
 // assets relative to the working directory: it moves to the folder that holds the .exe,
-// where they lie beside it. If that fails, start-up names the first file it cannot find.
-void enter_game_folder() {
+// where they lie beside it. Windows takes a working directory of at most 260 characters
+// (MAX_PATH) unless the system's long paths are turned on and the manifest declares the game
+// aware of them; from a folder deeper than that the game cannot enter its own, and says so
+// rather than naming the first picture it then cannot find.
+FolderFailure enter_folder(const std::string& folder) {
+    std::filesystem::path path(std::u8string(folder.begin(), folder.end()));
+    std::error_code error;
+    std::filesystem::current_path(path, error);
+    if (!error) {
+        return {};
+    }
+    std::string reason = error.message();
+    // The message of Windows' own error may end with a full stop and a line end.
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                               reason.back() == '.' || reason.back() == ' ')) {
+        reason.pop_back();
+    }
+    if (path.native().size() >= MAX_PATH) {
+        reason += "; its path has " + std::to_string(path.native().size()) +
+                  " characters, and Windows enters a folder of more than " +
+                  std::to_string(MAX_PATH - 1) +
+                  " only where long paths are turned on (LongPathsEnabled): move the game's "
+                  "folder to a shorter path";
+    }
+    return {folder, reason};
+}
+
+FolderFailure enter_game_folder() {
     char* base = SDL_GetBasePath();
     if (base == nullptr) {
-        return;
+        return {};
     }
     std::string folder = base;
     SDL_free(base);
-    std::error_code error;
-    std::filesystem::current_path(
-        std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+    return enter_folder(folder);
 }
 
 // Windows' own libraries write nothing on standard error, and SDL's drivers for the display
