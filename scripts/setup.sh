@@ -5,9 +5,13 @@
 # clang for scripts/test-clang.sh, `scripts/setup.sh arm64` the cross compiler, qemu and
 # mmdebstrap for scripts/test-arm64.sh, `scripts/setup.sh systems` debootstrap for
 # scripts/test-debian.sh, `scripts/setup.sh windows` the Windows cross compiler, what builds the
-# Windows libraries (scripts/build-windows-libs.sh) and wine for scripts/test-windows.sh. The names are those of Debian 12 "bookworm", 13
-# "trixie" and testing; each missing one is looked up before anything is installed, so that a
-# name this system does not have stops the script with that name.
+# Windows libraries (scripts/build-windows-libs.sh) and wine for scripts/test-windows.sh,
+# `scripts/setup.sh web` Emscripten and what builds the web libraries
+# (scripts/build-web-libs.sh), the game's page and its zip, `scripts/setup.sh web-test` what
+# tests the page in a browser (scripts/test-web.sh): Chromium, its WebDriver and Selenium.
+# The names are those of Debian 12 "bookworm", 13 "trixie" and testing; each missing one is
+# looked up before anything is installed, so that a name this system does not have stops the
+# script with that name.
 set -euo pipefail
 
 play=(
@@ -35,6 +39,15 @@ windows=(
   cmake make pkg-config meson ninja-build dpkg-dev
   wine64 wine xvfb xauth
 )
+# Emscripten (with its node and binaryen), what builds the web libraries from Debian's own
+# sources, and the face that goes into the page's data.
+web=(
+  emscripten cmake ninja-build meson pkg-config dpkg-dev patch python3 fonts-freefont-ttf
+)
+
+# Debian's headless Chromium, driven through its WebDriver by Selenium: nothing downloads a
+# browser. The tests also run the Linux build beside it, under Xvfb.
+web_test=(chromium chromium-driver python3-selenium python3-numpy python3-pil xvfb xauth)
 
 case "${1:-}" in
   play) packages=("${play[@]}") ;;
@@ -43,8 +56,10 @@ case "${1:-}" in
   arm64) packages=("${play[@]}" "${arm64[@]}") ;;
   systems) packages=("${systems[@]}") ;;
   windows) packages=("${windows[@]}") ;;
+  web) packages=("${web[@]}") ;;
+  web-test) packages=("${play[@]}" "${test[@]}" "${web_test[@]}") ;;
   *)
-    echo "usage: $0 play|test|clang|arm64|systems|windows" >&2
+    echo "usage: $0 play|test|clang|arm64|systems|windows|web|web-test" >&2
     exit 2
     ;;
 esac

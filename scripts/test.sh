@@ -5,7 +5,8 @@
 # suite once more with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/; then a
 # clang build (scripts/test-clang.sh), the arm64 cross build under qemu
 # (scripts/test-arm64.sh) and the Windows cross build under wine, with its zip
-# (scripts/test-windows.sh); then the whole suite in a Debian 13 system and in a Debian testing
+# (scripts/test-windows.sh), and the web build in headless Chromium, with its zip
+# (scripts/test-web.sh); then the whole suite in a Debian 13 system and in a Debian testing
 # one (scripts/test-debian.sh), as root. Our own builds make every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,10 +14,14 @@ scripts/setup.sh test
 
 # The Debian systems are made, or brought up to date, while the host builds and tests: that
 # is mostly fetching and unpacking packages. Their tests come last.
-# The Windows libraries are built from Debian's sources, or found kept, meanwhile too.
+# The Windows and the web libraries are built from Debian's sources, or found kept, meanwhile
+# too, one after the other.
 scripts/setup.sh windows
+scripts/setup.sh web
 windows_log=$(mktemp)
-setsid scripts/build-windows-libs.sh >"$windows_log" 2>&1 &
+web_log=$(mktemp)
+setsid bash -c 'scripts/build-windows-libs.sh >"$0" 2>&1; echo $? >"$0.status"
+  scripts/build-web-libs.sh >"$1" 2>&1' "$windows_log" "$web_log" &
 windows_maker=$!
 
 systems_log=
@@ -28,7 +33,7 @@ end_makers() {
   for maker in "$windows_maker" "$systems_maker"; do
     [[ -z "$maker" ]] || kill -- -"$maker" 2>/dev/null || true
   done
-  rm -f "$windows_log" "$systems_log"
+  rm -f "$windows_log" "$windows_log.status" "$web_log" "$systems_log"
 }
 trap end_makers EXIT
 if [[ $(id -u) == 0 ]]; then
@@ -59,13 +64,23 @@ scripts/test-clang.sh
 echo "== arm64"
 scripts/test-arm64.sh
 
-status=0
-wait "$windows_maker" || status=$?
-windows_maker=
+# The Windows libraries are made first: their step need not wait for the web ones.
+until [[ -s "$windows_log.status" ]] || ! kill -0 "$windows_maker" 2>/dev/null; do
+  sleep 2
+done
 cat "$windows_log"
+status=$(cat "$windows_log.status" 2>/dev/null || echo 1)
 ((status == 0)) || exit "$status"
 echo "== Windows"
 scripts/test-windows.sh
+
+status=0
+wait "$windows_maker" || status=$?
+windows_maker=
+cat "$web_log"
+((status == 0)) || exit "$status"
+echo "== the web"
+scripts/test-web.sh
 
 if [[ -n "$systems_log" ]]; then
   status=0

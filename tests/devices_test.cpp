@@ -1,6 +1,7 @@
 // The pacer's contract, its spin margin, and the event queue's handling of held keys.
 #include "platform/clock.h"
 #include "platform/events.h"
+#include "platform/held_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,27 @@ TEST(PacerMargin, SettlesWhereOneWakeInFourOvershootsIt) {
         EXPECT_NEAR(double(margin), double(seventy_fifth), double(spread) / 10 + 10'000)
             << machine.what;
         EXPECT_NEAR(late_wakes / double(counted), 0.25, 0.04) << machine.what;
+    }
+}
+
+// A finger held on a touch screen steers by the half of the picture it is on, on top of the
+// arrow keys held: either side, both sides with two fingers, the middle going right.
+TEST(Touch, AFingerHeldSteersByTheHalfOfThePictureItIsOn) {
+    struct Case {
+        HeldKeys keys;
+        float x;
+        HeldKeys expected;
+    };
+    const Case cases[] = {
+        {{false, false}, 0.0f, {true, false}}, {{false, false}, 0.49f, {true, false}},
+        {{false, false}, 0.5f, {false, true}}, {{false, false}, 1.0f, {false, true}},
+        {{false, true}, 0.1f, {true, true}},   {{true, false}, 0.9f, {true, true}},
+        {{true, false}, 0.2f, {true, false}},
+    };
+    for (const Case& c : cases) {
+        HeldKeys held = with_finger(c.keys, c.x);
+        EXPECT_EQ(held.left, c.expected.left) << "x " << c.x;
+        EXPECT_EQ(held.right, c.expected.right) << "x " << c.x;
     }
 }
 

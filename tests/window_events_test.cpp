@@ -140,8 +140,10 @@ TEST_F(WindowEvents, LosingTheFocusPausesAnUnpausedRoundWithoutASound) {
     const Case cases[] = {
         {SDL_WINDOWEVENT_FOCUS_LOST, false, true},    {SDL_WINDOWEVENT_FOCUS_LOST, true, true},
         {SDL_WINDOWEVENT_MINIMIZED, false, true},     {SDL_WINDOWEVENT_MINIMIZED, true, true},
+        // A browser hides the window when its tab goes to the background.
+        {SDL_WINDOWEVENT_HIDDEN, false, true},        {SDL_WINDOWEVENT_HIDDEN, true, true},
         {SDL_WINDOWEVENT_FOCUS_GAINED, false, false}, {SDL_WINDOWEVENT_EXPOSED, false, false},
-        {SDL_WINDOWEVENT_LEAVE, false, false},
+        {SDL_WINDOWEVENT_SHOWN, false, false},        {SDL_WINDOWEVENT_LEAVE, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("window event " + std::to_string(c.what) +

@@ -58,10 +58,12 @@ def members(stage):
 
 
 def write_zip(out, top, files, epoch):
+    """Writes the files, (path on disk, name in the zip), into the folder top of the zip, or
+    at its root where top is None."""
     stamp = time.gmtime(max(epoch, 315532800))[:6]  # zip times start in 1980
     with zipfile.ZipFile(out + ".new", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
         for path, name in files:
-            info = zipfile.ZipInfo(f"{top}/{name}", date_time=stamp)
+            info = zipfile.ZipInfo(f"{top}/{name}" if top else name, date_time=stamp)
             info.compress_type = zipfile.ZIP_DEFLATED
             info.create_system = 3
             info.external_attr = (0o100755 if name.endswith((".exe", ".dll")) else 0o100644) << 16

@@ -1,5 +1,5 @@
 // What one operating system needs done around SDL: each system's build links its own
-// version of these (linux/, windows/, portable/), chosen by CMake.
+// version of these (linux/, windows/, web/, portable/), chosen by CMake.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -32,6 +32,10 @@ void choose_framebuffer();
 // Shows the hidden window with `frame`, the window's own surface with the first frame drawn
 // in it, and presents that frame, so that the window never appears empty.
 void show_first_frame(SDL_Window* window, SDL_Surface* frame);
+// Where the system itself shows the game fullscreen and the window keeps its size (the
+// browser, which shows the page's game fullscreen): asks the system to switch to fullscreen or
+// back and returns true. False where the window itself is switched (toggle_fullscreen).
+bool toggle_system_fullscreen();
 // After a start-up failure's `line` went to standard error: tells a player who cannot see
 // standard error what went wrong, in the system's own way.
 void report_failure(const std::string& line);

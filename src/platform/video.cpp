@@ -36,13 +36,21 @@ std::string start_video() {
 // tell the panel's place: weston's panel is 32 rows high, those of larger desktops up to 40.
 static constexpr int PANEL_ROOM = 40;
 
+// SDL's Emscripten driver gives the browser window's inner size as the usable area; there the
+// window is the page's canvas, which always keeps the game's size: the page scales it.
+static bool keeps_game_size(const char* driver) {
+    return draws_into_nothing(driver) ||
+           (driver != nullptr && SDL_strcmp(driver, "emscripten") == 0);
+}
+
 // Where the window opens and how large (window_place). SDL's dummy and off-screen drivers
-// invent a display size of their own, so there the window keeps the game's size. Under Wayland SDL
-// reports the whole output as usable, panels and all, so there room is kept for a panel too.
+// invent a display size of their own, so there the window keeps the game's size, as it does
+// in a browser. Under Wayland SDL reports the whole output as usable, panels and all, so
+// there room is kept for a panel too.
 SDL_Rect opening_place() {
     const char* driver = SDL_GetCurrentVideoDriver();
     SDL_Rect usable = {0, 0, 0, 0};
-    if (draws_into_nothing(driver) || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+    if (keeps_game_size(driver) || SDL_GetDisplayUsableBounds(0, &usable) != 0) {
         return window_place({0, 0, 0, 0});
     }
     SDL_Rect whole = {0, 0, 0, 0};

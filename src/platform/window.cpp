@@ -110,8 +110,12 @@ bool set_up_screen() {
 }
 
 // Desktop fullscreen keeps the display's mode and gives the window the whole of it, so the
-// switch is quick and the desktop stays as it was.
+// switch is quick and the desktop stays as it was. Where the system shows the game
+// fullscreen itself (a browser), the window is left as it is.
 void toggle_fullscreen() {
+    if (toggle_system_fullscreen()) {
+        return;
+    }
     if (!keep_picture_apart()) {
         return;
     }

@@ -19,7 +19,8 @@ extern SDL_Surface* screen;
 // be empty), when the window's surface cannot be had. Presenting does the same again
 // whenever the window's size has changed.
 bool set_up_screen();
-// Switches the window to desktop fullscreen, or back to the size it opened with.
+// Switches the window to desktop fullscreen, or back to the size it opened with; or asks the
+// system to show the game fullscreen, where it does that itself (toggle_system_fullscreen).
 void toggle_fullscreen();
 // A pointer position read in the window, in the game's coordinates.
 SDL_Point pointer_in_game(SDL_Point in_window);

@@ -15,8 +15,13 @@ inline bool is_window_change(const SDL_Event& event) {
            what == SDL_WINDOWEVENT_RESTORED || what == SDL_WINDOWEVENT_SHOWN ||
            what == SDL_WINDOWEVENT_MAXIMIZED;
 }
-// The window lost the keyboard: another window took it, or the window was minimized.
+// The window lost the keyboard: another window took it, or the window was minimized or hidden
+// (a browser sends that for a tab put in the background).
 inline bool is_focus_loss(const SDL_Event& event) {
-    return event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                                             event.window.event == SDL_WINDOWEVENT_MINIMIZED);
+    if (event.type != SDL_WINDOWEVENT) {
+        return false;
+    }
+    Uint8 what = event.window.event;
+    return what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_MINIMIZED ||
+           what == SDL_WINDOWEVENT_HIDDEN;
 }

@@ -172,8 +172,16 @@ static void start_soundtrack() {
     }
 }
 
+// The veil is the screen's colours without an alpha channel of its own, so that its one
+// alpha (the surface's) blends it over the whole frame: SDL does that in a fast copy loop. A
+// screen with an alpha channel, as a web page's canvas has, would otherwise give the veil one
+// too, and SDL blends a surface alpha together with each pixel's own some twenty times more
+// slowly, in its general loop: about 37 ms a paused frame rather than 1.5 ms here natively.
 static void make_veil() {
-    veil_image = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, screen->format->format);
+    const SDL_PixelFormat* format = screen->format;
+    Uint32 opaque = SDL_MasksToPixelFormatEnum(32, format->Rmask, format->Gmask, format->Bmask, 0);
+    veil_image = SDL_CreateRGBSurfaceWithFormat(
+        0, WIDTH, HEIGHT, 32, opaque != SDL_PIXELFORMAT_UNKNOWN ? opaque : format->format);
     if (veil_image == nullptr) {
         fail("cannot make the pause veil", SDL_GetError());
     }

@@ -1,6 +1,7 @@
 // The pacer's clock and sleep on Linux: CLOCK_MONOTONIC and a sleep to an absolute deadline.
 #include "platform/deadline.h"
 
+#include <SDL2/SDL.h>
 #include <cerrno>
 #include <time.h>
 
@@ -16,4 +17,9 @@ void sleep_until_ns(int64_t deadline_ns) {
     timespec deadline = {time_t(deadline_ns / 1'000'000'000), long(deadline_ns % 1'000'000'000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
+}
+
+// SDL's own wait sleeps in the system until the window's events or the timeout wake it.
+void sleep_until_event(int timeout_ms) {
+    SDL_WaitEventTimeout(nullptr, timeout_ms);
 }

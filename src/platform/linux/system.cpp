@@ -95,6 +95,11 @@ void choose_framebuffer() {
     }
 }
 
+// The window itself goes fullscreen.
+bool toggle_system_fullscreen() {
+    return false;
+}
+
 // A player sees standard error, in the terminal or the desktop's log, and nothing more.
 void report_failure(const std::string&) {}
 

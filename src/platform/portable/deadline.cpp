@@ -17,3 +17,8 @@ void sleep_until_ns(int64_t deadline_ns) {
         SDL_Delay(Uint32(left_ns / 1'000'000));
     }
 }
+
+// SDL's own wait sleeps in the system until the window's events or the timeout wake it.
+void sleep_until_event(int timeout_ms) {
+    SDL_WaitEventTimeout(nullptr, timeout_ms);
+}

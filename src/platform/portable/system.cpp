@@ -20,6 +20,11 @@ void show_first_frame(SDL_Window* window, SDL_Surface*) {
     update_window(window);
 }
 
+// The window itself goes fullscreen.
+bool toggle_system_fullscreen() {
+    return false;
+}
+
 void report_failure(const std::string&) {}
 
 const char* command_without_sound() {

@@ -1,6 +1,8 @@
 // The pacer's clock and sleep on Windows: the performance counter and a waitable timer.
 #include "platform/deadline.h"
 
+#include <SDL2/SDL.h>
+
 #include <windows.h>
 
 // MinGW's pthread library sleeps only on the wall clock, and to whole milliseconds, so the
@@ -50,4 +52,9 @@ void sleep_until_ns(int64_t deadline_ns) {
     } else {
         Sleep(DWORD(left_ns / 1'000'000));
     }
+}
+
+// SDL's own wait sleeps in the system until the window's events or the timeout wake it.
+void sleep_until_event(int timeout_ms) {
+    SDL_WaitEventTimeout(nullptr, timeout_ms);
 }

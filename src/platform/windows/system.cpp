@@ -88,6 +88,11 @@ void show_first_frame(SDL_Window* window, SDL_Surface*) {
     update_window(window);
 }
 
+// The window itself goes fullscreen.
+bool toggle_system_fullscreen() {
+    return false;
+}
+
 // Whether standard error leads to a file, a pipe or a device such as NUL, where a script or
 // a log takes the line. The game is a desktop program: started from Explorer or a shortcut it
 // has no standard error at all, and started from a command prompt at best the prompt's

@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""What the game costs in a web page, measured from outside in headless Chromium: the web
+zip unpacked and served by a plain static server on this machine, as in the browser tests
+(tests/web/browser.py). A benchmark: it prints figures and never passes or fails.
+
+    /usr/bin/python3 bench/bench_web.py [ZIP] [BUILD_DIR]
+        (default: the newest dist/plumadrift-*-web.zip, and build/ for the desktop game)
+
+- Frames put on the canvas per second in round 1 and in its pause, over several seconds,
+  with Chromium's frame rate limited to the display's 60 Hz and with the limit off, where
+  animation frames come as fast as the page takes them; and the browser's own animation
+  frames per second meanwhile.
+- Time to the first frame: from the page's opening (its navigation start) to the first
+  picture the game puts on the canvas, in a new browser each time (nothing cached), and on
+  a reload (cached).
+- The zip's size, and each member's.
+- The idle main menu's CPU cost: CPU time per second of wall time of all of Chromium's
+  processes (browser, renderer, GPU and utility processes, from /proc) with the menu open
+  and no input, against the same browser showing a blank page from the same server, and a
+  blank page that asks for the gamepads once (as SDL does when it starts), which sets
+  Chromium polling for gamepads for as long as the page is open; taking turns, each three
+  times.
+- A round's CPU cost: Chromium's processes during round 1, against the desktop game and its
+  X server (a private Xvfb, as the program tests run it) during round 1 of the same build's
+  desktop game, one after the other, each twice, taking turns.
+"""
+
+import glob
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+import zipfile
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+args = sys.argv[1:]
+ZIP = os.path.abspath(args[0]) if args else max(
+    glob.glob(os.path.join(SOURCE, "dist", "plumadrift-*-web.zip")) or [""],
+    key=lambda p: os.path.getmtime(p) if p else 0)
+BUILD = os.path.abspath(args[1] if len(args) > 1 else os.path.join(SOURCE, "build"))
+os.environ["PLUMADRIFT_WEB_ZIP"] = ZIP
+os.environ.setdefault("PLUMADRIFT_EXE", os.path.join(BUILD, "plumadrift"))
+os.environ["PLUMADRIFT_SOURCE_DIR"] = SOURCE
+os.environ["PLUMADRIFT_XPROBE"] = os.path.join(BUILD, "tests", "program", "xprobe")
+os.environ.pop("PLUMADRIFT_SCREENSHOTS", None)
+sys.path.insert(0, os.path.join(SOURCE, "tests", "web"))
+sys.dont_write_bytecode = True
+
+import browser  # noqa: E402
+import harness  # noqa: E402
+import play_test  # noqa: E402
+
+RATE_SECONDS = 5.0
+IDLE_SECONDS = 10.0
+IDLE_TURNS = 3
+BLANK = "<!doctype html><title>blank</title>"
+PADS = ("<!doctype html><title>pads</title>"
+        "<script>navigator.getGamepads(); addEventListener('gamepadconnected', () => {});</script>")
+# Round 1 lasts about 16 s unsteered; its clouds may meet Vexlo after 8.
+ROUND_SECONDS = 5.0
+FIRST_FRAME_RUNS = 5
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def run_time(pids):
+    """CPU time used so far by the processes, all their threads, in seconds: from each
+    thread's schedstat (nanoseconds), else the process's stat (clock ticks)."""
+    total = 0.0
+    for pid in pids:
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+            for tid in tasks:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as stat:
+                    total += int(stat.read().split()[0]) / 1e9
+        except FileNotFoundError:
+            try:
+                with open(f"/proc/{pid}/stat") as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+                total += (int(fields[11]) + int(fields[12])) / TICKS
+            except FileNotFoundError:
+                pass
+    return total
+
+
+def share_of_a_core(pids_now, seconds):
+    """CPU time per second of wall time of the processes over `seconds`; pids_now() gives
+    the processes to count (read again at the end, so that one started meanwhile counts)."""
+    before_pids = pids_now()
+    before = {pid: run_time([pid]) for pid in before_pids}
+    start = time.monotonic()
+    time.sleep(seconds)
+    wall = time.monotonic() - start
+    used = 0.0
+    for pid in set(before_pids) | set(pids_now()):
+        used += run_time([pid]) - before.get(pid, 0.0)
+    return used / wall
+
+
+def open_game(server, *flags):
+    page = browser.Browser(*flags)
+    page.open(server.origin + "/index.html")
+    page.wait_canvas(harness.menu_showing, "the main menu")
+    return page
+
+
+def rates(server):
+    rows = []
+    for name, flags in (("limited to 60 Hz", ()), ("no frame-rate limit", browser.UNTHROTTLED)):
+        page = open_game(server, *flags)
+        try:
+            page.keys("1")
+            page.wait_canvas(play_test.playing, "round 1")
+            time.sleep(0.5)
+            play, play_ticks = page.frames_per_second(RATE_SECONDS)
+            page.keys(browser.Keys.ESCAPE)
+            page.wait_canvas(lambda i: harness.dark_fraction(i, play_test.PAUSE_TEXT) > 0.05,
+                             "the pause")
+            time.sleep(0.5)
+            pause, pause_ticks = page.frames_per_second(RATE_SECONDS)
+        finally:
+            page.close()
+        rows.append((name, play, play_ticks, pause, pause_ticks))
+    return rows
+
+
+def first_frames(server):
+    cold, warm = [], []
+    for _ in range(FIRST_FRAME_RUNS):
+        page = browser.Browser()
+        try:
+            page.open(server.origin + "/index.html")
+            browser.wait_for(lambda: page.probe("firstPut") is not None,
+                             deadline=browser.DEADLINE, what="the first frame")
+            cold.append(page.probe("firstPut"))
+            page.wait_canvas(harness.menu_showing, "the main menu")
+            page.driver.refresh()
+            browser.wait_for(lambda: page.probe("firstPut") is not None,
+                             deadline=browser.DEADLINE, what="the first frame again")
+            warm.append(page.probe("firstPut"))
+        finally:
+            page.close()
+    return cold, warm
+
+
+def idle_costs(server, folder):
+    """Shares of a core of a blank page, a blank page that asks for the gamepads and the idle
+    menu, each measured IDLE_TURNS times, taking turns."""
+    for name, text in (("blank.html", BLANK), ("pads.html", PADS)):
+        with open(os.path.join(folder, name), "w") as page:
+            page.write(text)
+    shares = {"blank page": [], "blank page asking for gamepads": [], "idle main menu": []}
+    for _ in range(IDLE_TURNS):
+        for name, url in (("blank page", "/blank.html"),
+                          ("blank page asking for gamepads", "/pads.html")):
+            page = browser.Browser(probe=False)
+            try:
+                page.open(server.origin + url)
+                time.sleep(2)
+                shares[name].append(share_of_a_core(page.process_ids, IDLE_SECONDS))
+            finally:
+                page.close()
+        page = open_game(server)
+        try:
+            time.sleep(2)
+            shares["idle main menu"].append(share_of_a_core(page.process_ids, IDLE_SECONDS))
+        finally:
+            page.close()
+    return shares
+
+
+def round_in_tab(server):
+    page = open_game(server)
+    try:
+        page.keys("1")
+        page.wait_canvas(play_test.playing, "round 1")
+        time.sleep(0.5)
+        share = share_of_a_core(page.process_ids, ROUND_SECONDS)
+        ended = not play_test.playing(page.canvas())
+    finally:
+        page.close()
+    return share, ended
+
+
+def round_on_desktop():
+    x = harness.XServer()
+    work = tempfile.mkdtemp(prefix="plumadrift-bench-")
+    harness.copy_assets(work)
+    game = harness.Game(x, work)
+    try:
+        game.wait_window()
+        game.wait_screen(play_test.menu_showing, "the main menu")
+        game.key("1")
+        game.wait_screen(play_test.playing, "round 1")
+        time.sleep(0.5)
+        pids = [game.process.pid, x.process.pid]
+        before = {pid: run_time([pid]) for pid in pids}
+        start = time.monotonic()
+        time.sleep(ROUND_SECONDS)
+        wall = time.monotonic() - start
+        game_share = (run_time([pids[0]]) - before[pids[0]]) / wall
+        x_share = (run_time([pids[1]]) - before[pids[1]]) / wall
+        ended = not play_test.playing(game.shot())
+    finally:
+        game.stop()
+        x.close()
+        shutil.rmtree(work)
+    return game_share, x_share, ended
+
+
+def main():
+    if not os.path.isfile(ZIP):
+        sys.exit(f"bench_web: no zip at {ZIP!r}; make it with scripts/package-web.sh")
+    print(f"zip: {ZIP}")
+    print(f"load average at the start: {os.getloadavg()[0]:.2f}")
+    temp = tempfile.mkdtemp(prefix="plumadrift-bench-web-")
+    folder = browser.unpack(temp)
+    server = browser.Server(folder)
+    try:
+        with zipfile.ZipFile(ZIP) as archive:
+            members = [(info.filename, info.file_size, info.compress_size)
+                       for info in archive.infolist()]
+        print(f"\n## The zip: {os.path.getsize(ZIP)} bytes ({os.path.getsize(ZIP) / 2**20:.2f} MiB)")
+        for name, size, packed in sorted(members, key=lambda m: -m[2])[:8]:
+            print(f"  {name:50} {size:>10} bytes, {packed:>9} packed")
+
+        print("\n## Frames put on the canvas per second (browser's animation frames/s)")
+        print(f"{'browser':22} {'play':>8} {'(rAF)':>8} {'pause':>8} {'(rAF)':>8}")
+        for name, play, play_ticks, pause, pause_ticks in rates(server):
+            print(f"{name:22} {play:8.1f} {play_ticks:8.0f} {pause:8.1f} {pause_ticks:8.0f}")
+
+        cold, warm = first_frames(server)
+        print("\n## First frame on the canvas, ms from the page's opening")
+        print(f"  new browser: median {statistics.median(cold):.0f}  "
+              f"(runs: {', '.join(f'{t:.0f}' for t in cold)})")
+        print(f"  reload:      median {statistics.median(warm):.0f}  "
+              f"(runs: {', '.join(f'{t:.0f}' for t in warm)})")
+
+        shares = idle_costs(server, folder)
+        print(f"\n## Idle, Chromium's processes, % of a core over {IDLE_SECONDS:.0f} s")
+        for name, values in shares.items():
+            print(f"  {name:32} median {100 * statistics.median(values):5.2f}  "
+                  f"({', '.join(f'{100 * v:.2f}' for v in values)})")
+        menu = statistics.median(shares["idle main menu"])
+        for name in ("blank page", "blank page asking for gamepads"):
+            print(f"  menu - {name}: {100 * (menu - statistics.median(shares[name])):+.2f}")
+
+        print(f"\n## Round 1, % of a core over {ROUND_SECONDS:.0f} s")
+        tabs, desktops = [], []
+        for _ in range(2):
+            share, ended = round_in_tab(server)
+            tabs.append(share)
+            print(f"  tab (all of Chromium):      {100 * share:6.1f}"
+                  + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
+            game_share, x_share, ended = round_on_desktop()
+            desktops.append(game_share + x_share)
+            print(f"  desktop game + Xvfb:        {100 * (game_share + x_share):6.1f}"
+                  f"  (game {100 * game_share:.1f}, Xvfb {100 * x_share:.1f})"
+                  + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
+        print(f"  tab / desktop (medians): "
+              f"{statistics.median(tabs) / statistics.median(desktops):.2f}")
+    finally:
+        server.close()
+        shutil.rmtree(temp)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,61 @@
+// The clock, the sleep and the waits' sleep in a browser. The program runs on the page's one
+// thread, so it never blocks it: each sleep hands the thread back to the browser (ASYNCIFY
+// unwinds the game's stack and winds it up again), and the page goes on drawing, playing
+// sound and taking the player's input meanwhile.
+#include "platform/deadline.h"
+
+#include <emscripten.h>
+
+int64_t monotonic_ns() {
+    return int64_t(emscripten_get_now() * 1'000'000.0);
+}
+
+// A timer of the page's, in whole milliseconds at best: the pacer sleeps only on it before it
+// waits for the display's frames, never to hit a mark.
+// clang-format off
+EM_ASYNC_JS(void, sleep_in_page, (double ms), {
+    await new Promise(resolve => setTimeout(resolve, ms));
+});
+// clang-format on
+
+void sleep_until_ns(int64_t deadline_ns) {
+    int64_t left_ns = deadline_ns - monotonic_ns();
+    if (left_ns > 0) {
+        sleep_in_page(double(left_ns) / 1'000'000.0);
+    }
+}
+
+// SDL's own wait would look at its queue every millisecond. SDL takes the page's events in the
+// page's own listeners, which put them in its queue as they come; so the wait sleeps until the
+// page has an event of a kind that SDL turns into one of its own (a key, the mouse, a touch,
+// the focus, the tab shown or hidden, a gamepad), or until the timeout. The listeners here
+// capture on the window and resolve the promise; the game goes on only after every listener of
+// that event has run, SDL's included, so the event is in SDL's queue by then.
+// clang-format off
+EM_ASYNC_JS(void, sleep_until_page_event, (int timeout_ms), {
+    await new Promise(resolve => {
+        const kinds = ['keydown', 'keyup', 'mousedown', 'mouseup', 'mousemove', 'mouseenter',
+                       'mouseleave', 'wheel', 'touchstart', 'touchmove', 'touchend',
+                       'touchcancel', 'focus', 'blur', 'visibilitychange', 'gamepadconnected',
+                       'gamepaddisconnected'];
+        let timer = 0;
+        const wake = () => {
+            clearTimeout(timer);
+            for (const kind of kinds) {
+                removeEventListener(kind, wake, true);
+            }
+            resolve();
+        };
+        for (const kind of kinds) {
+            addEventListener(kind, wake, true);
+        }
+        if (timeout_ms >= 0) {
+            timer = setTimeout(wake, timeout_ms);
+        }
+    });
+});
+// clang-format on
+
+void sleep_until_event(int timeout_ms) {
+    sleep_until_page_event(timeout_ms);
+}

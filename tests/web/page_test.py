@@ -1,0 +1,336 @@
+"""The game in a web page as a player meets it: the web zip unpacked and served by a plain
+static server on this machine, opened in headless Chromium. The page shows the Linux build's
+menu; a round runs at 60 frames a second and a paused one at 30, also where the browser's
+frame rate has no limit (as on a 144 Hz screen), with no burst of frames after a hidden tab;
+arrows and a touch held on either side steer; Escape, a lost focus and a hidden tab pause;
+the game's keys never scroll the page nor reach the browser; sound runs from the first
+click or key, which also does what it does in the game; a start-up failure shows its message
+in the page; and the page asks nothing of any server but its own.
+
+Frame rates are counted from outside the game, at the canvas: the animation frames in which
+the page put something on the canvas, over several seconds, by the page's own frame times
+(tests/web/browser.py). The figures are printed; the windows they must fall in are the
+pacer's behaviour, kept generous.
+
+scripts/test-web.sh runs the module with PLUMADRIFT_WEB_ZIP, PLUMADRIFT_EXE,
+PLUMADRIFT_XPROBE, PLUMADRIFT_SOURCE_DIR and PLUMADRIFT_SCREENSHOTS set.
+"""
+
+import json
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+import browser
+import harness
+from browser import Keys
+from harness import dark_fraction, mean_luminance
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "program"))
+import play_test  # noqa: E402
+from displays_test import SAME_COLOURS  # noqa: E402
+from play_test import PAUSE_TEXT, SKY_PATCH, playing, vexlo_position  # noqa: E402
+
+# Over several seconds, so that a late frame or two moves the figure little.
+MEASURED_SECONDS = 4.0
+PLAY_RATE = (58, 62)
+PAUSE_RATE = (28, 32)
+# Where the frame-rate limit is off, the browser makes animation frames far faster than 60
+# a second; below this the measure would not show that the pacer holds the game to 60.
+UNLIMITED_TICKS = 90
+# A paused round shows 30 frames a second. Had the pacer caught up on the frames it missed
+# while the tab was hidden (2 s of them: 60), they would come one in each of the browser's
+# animation frames, which come far faster where its frame rate has no limit.
+MOST_FRAMES_AFTER_HIDING = 40
+
+OPTION_ROWS = {1: 505, 2: 555, 3: 605}  # the menu's lines, as the game draws them
+
+
+def report(text):
+    print(f"  {text}", file=sys.stderr, flush=True)
+
+
+def paused(image):
+    return dark_fraction(image, PAUSE_TEXT) > 0.05
+
+
+def linux_menu():
+    """The menu as the Linux build shows it under a private X server, from the checkout's
+    assets and the same face."""
+    x = harness.XServer()
+    work = tempfile.mkdtemp(prefix="plumadrift-linux-")
+    try:
+        harness.copy_assets(work)
+        game = harness.Game(x, work)
+        try:
+            game.wait_window()
+            shot = game.wait_screen(play_test.menu_showing, "the Linux build's menu")
+            game.request_close()
+            game.wait_exit()
+        finally:
+            game.stop()
+        return shot
+    finally:
+        x.close()
+        shutil.rmtree(work)
+
+
+class Page(browser.PageTestCase, unittest.TestCase):
+    def start_round(self, page):
+        page.keys("1")
+        page.wait_canvas(playing, "round 1")
+        return page.wait_canvas(lambda i: vexlo_position(i) is not None, "Vexlo")
+
+    def test_the_menu_matches_the_linux_builds(self):
+        reference = linux_menu()
+        page = self.open_game()
+        self.assertEqual(page.canvas_size(), (harness.WIDTH, harness.HEIGHT))
+        # What the player sees: the page shows the canvas at its own size in a viewport of
+        # that size, pixel for pixel.
+        shown = page.shown()
+        browser.save_screenshot(shown, "menu")
+        difference = harness.picture_difference(shown, reference)
+        report(f"menu against the Linux build's: mean difference {difference:.2f}")
+        self.assertLess(difference, SAME_COLOURS)
+        self.assertEqual(page.driver.title, harness.CAPTION)
+        # The game's icon is the page's icon, served from the page's own folder.
+        icon = page.js("const l = document.querySelector('link[rel~=icon]');"
+                       "return l ? l.href : null")
+        self.assertTrue(icon and icon.startswith(self.server.origin + "/"), icon)
+
+    def test_play_at_60_and_a_pause_at_30(self):
+        for name, flags in (("frame rate limited", ()),
+                            ("no frame-rate limit", browser.UNTHROTTLED)):
+            with self.subTest(name):
+                page = self.open_game(*flags)
+                self.start_round(page)
+                play, ticks = page.frames_per_second(MEASURED_SECONDS)
+                gaps = frame_gaps(page, MEASURED_SECONDS)
+                report(f"{name}: play {play:.1f} frames/s, browser {ticks:.0f} animation "
+                       f"frames/s, gaps between frames {min(gaps):.1f} to {max(gaps):.1f} ms")
+                if flags:
+                    self.assertGreater(ticks, UNLIMITED_TICKS, "the browser's limit held")
+                self.assertTrue(PLAY_RATE[0] <= play <= PLAY_RATE[1], f"{play:.1f} in play")
+                page.keys(Keys.ESCAPE)
+                page.wait_canvas(paused, "the pause")
+                pause, _ = page.frames_per_second(MEASURED_SECONDS)
+                gaps = frame_gaps(page, MEASURED_SECONDS)
+                report(f"{name}: pause {pause:.1f} frames/s, gaps between frames "
+                       f"{min(gaps):.1f} to {max(gaps):.1f} ms")
+                self.assertTrue(PAUSE_RATE[0] <= pause <= PAUSE_RATE[1], f"{pause:.1f} paused")
+
+    def test_no_burst_of_frames_after_a_hidden_tab(self):
+        # Where animation frames come as fast as the page takes them, a pacer that caught up
+        # on the frames it missed while hidden would run them back to back.
+        page = self.open_game(*browser.UNTHROTTLED)
+        self.start_round(page)
+        page.js("window.__plumadriftProbe.count(true)")
+        hide_and_show(page, 2.0)
+        back = page.js("return document.timeline.currentTime")
+        page.wait_canvas(paused, "the pause the hidden tab left")
+        time.sleep(1.5)
+        frames = [t for t in page.frame_times() if back <= t < back + 1000]
+        ticks = [t for t in page.probe("ticks") if back <= t < back + 1000]
+        report(f"the second after the hidden tab: {len(frames)} frames, the browser's "
+               f"animation frames {len(ticks)}")
+        self.assertGreater(len(ticks), MOST_FRAMES_AFTER_HIDING,
+                           "the browser's animation frames came too slowly to show a burst")
+        self.assertLessEqual(len(frames), MOST_FRAMES_AFTER_HIDING)
+        page.keys(Keys.SPACE)
+        page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
+
+    def test_steering(self):
+        def arrow(page, side):
+            return (lambda: page.key_down(side_key[side]), lambda: page.key_up(side_key[side]))
+
+        def touch(page, side):
+            point = (160 if side == "left" else 1120, 480)
+            return (lambda: page.touch("touchStart", [point]), lambda: page.touch("touchEnd"))
+
+        side_key = {"left": Keys.ARROW_LEFT, "right": Keys.ARROW_RIGHT}
+        for name, hold, touch_screen in (("arrows", arrow, False), ("touch", touch, True)):
+            with self.subTest(name):
+                page = self.open_game(touch=touch_screen)
+                if touch_screen:
+                    # A tap on "1. Play" plays, as a click does.
+                    page.tap(640, OPTION_ROWS[1])
+                    page.wait_canvas(playing, "round 1 by a tap on its line")
+                    start = page.wait_canvas(lambda i: vexlo_position(i) is not None, "Vexlo")
+                else:
+                    start = self.start_round(page)
+                x = vexlo_position(start)[0]
+                for side, sign in (("right", 1), ("left", -1)):
+                    press, release = hold(page, side)
+                    press()
+                    time.sleep(0.4 if side == "right" else 0.8)
+                    release()
+                    moved = page.wait_canvas(
+                        lambda i: (p := vexlo_position(i)) is not None
+                        and sign * (p[0] - x) > 40, f"Vexlo to move {side} by {name}")
+                    x = vexlo_position(moved)[0]
+                browser.save_screenshot(moved, f"steered-{name}")
+
+    def test_pausing(self):
+        def escape(page):
+            page.keys(Keys.ESCAPE)
+
+        def blur(page):
+            # What the browser sends the page when another window takes the focus.
+            page.js("window.dispatchEvent(new FocusEvent('blur'))")
+
+        def hidden_tab(page):
+            hide_and_show(page, 1.0)
+
+        def button(page):
+            # With no keyboard: the page's own button does what Escape does.
+            page.tap_element("#escape")
+
+        cases = (
+            # (case, how the round is paused, how it resumes, on a touch screen)
+            ("Escape", escape, lambda page: page.keys(Keys.SPACE), False),
+            ("a lost focus", blur, lambda page: page.keys(Keys.SPACE), False),
+            ("another tab in front", hidden_tab, lambda page: page.keys(Keys.SPACE), False),
+            ("the page's pause button, by touch", button, button, True),
+        )
+        for name, pause, resume, touch_screen in cases:
+            with self.subTest(name):
+                page = self.open_game(touch=touch_screen)
+                self.start_round(page)
+                sky = mean_luminance(page.canvas(), SKY_PATCH)
+                pause(page)
+                veiled = page.wait_canvas(
+                    lambda i: paused(i) and mean_luminance(i, SKY_PATCH) > sky + 12,
+                    f"the pause veil after {name}")
+                # Paused, Vexlo stays where it is.
+                held = vexlo_position(veiled)
+                time.sleep(0.5)
+                self.assertEqual(vexlo_position(page.canvas()), held)
+                browser.save_screenshot(veiled, "pause")
+                resume(page)
+                page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
+
+    def test_the_games_keys_stay_in_the_game(self):
+        # A viewport smaller than the game's picture, where a page might scroll.
+        page = self.open_game(width=800, height=500)
+        keys = [Keys.ARROW_DOWN, Keys.SPACE, Keys.ARROW_RIGHT, Keys.PAGE_DOWN, Keys.END,
+                Keys.F11, Keys.ARROW_UP, Keys.ARROW_LEFT]
+        game_keys = {"ArrowDown", " ", "ArrowRight", "F11", "ArrowUp", "ArrowLeft",
+                     "Escape", "1"}
+        page.keys(*keys)
+        self.start_round(page)
+        page.keys(*keys, Keys.ESCAPE)
+        page.wait_canvas(paused, "the pause")
+        page.keys(Keys.SPACE)
+        time.sleep(0.3)
+        scroll = page.js("return [window.scrollX, window.scrollY,"
+                         "document.scrollingElement.scrollTop]")
+        self.assertEqual(scroll, [0, 0, 0], "the page scrolled")
+        seen = page.probe("keys")
+        let_through = sorted({key for key, prevented in seen
+                              if key in game_keys and not prevented})
+        self.assertEqual(let_through, [], "keys that went on to the browser")
+        self.assertFalse(page.js("return !!document.fullscreenElement"),
+                         "F11 in play made the page fullscreen")
+
+    def test_sound_runs_from_the_first_click_or_key(self):
+        def click_play(page):
+            page.mouse("mouseMoved", 640, OPTION_ROWS[1])
+            page.wait_canvas(lambda i: dark_fraction(i, play_test.hover_mark(1)) > 0.3,
+                             "the mark beside 1. Play")
+            page.click(640, OPTION_ROWS[1])
+
+        for name, first in (("a click on 1. Play", click_play),
+                            ("key 1", lambda page: page.keys("1"))):
+            with self.subTest(name):
+                page = self.open_game()
+                states = page.js("return window.__plumadriftProbe.contexts.map(c => c.state)")
+                self.assertNotIn("running", states, "sound before any input")
+                first(page)
+                # The first input also does what it does in the game.
+                page.wait_canvas(playing, f"round 1 after {name}")
+                running = browser.wait_for(
+                    lambda: "running" in page.js(
+                        "return window.__plumadriftProbe.contexts.map(c => c.state)"),
+                    what="an audio context running")
+                self.assertTrue(running)
+
+    def test_nothing_is_asked_of_another_server(self):
+        page = self.open_game()
+        self.start_round(page)
+        urls = []
+        for entry in page.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                urls.append(message["params"]["request"]["url"])
+        self.assertTrue(urls, "no requests seen")
+        outside = [u for u in urls if not u.startswith(self.server.origin + "/")
+                   and not u.startswith(("data:", "blob:"))]
+        self.assertEqual(outside, [])
+        asked = {path.split("?")[0] for path in self.server.requests}
+        self.assertTrue(any(p.endswith(".wasm") for p in asked), asked)
+
+
+class Failures(unittest.TestCase):
+    """A start-up that cannot go on says why in the page, not on a blank one."""
+
+    def test_a_failure_shows_its_message_in_the_page(self):
+        temp = tempfile.mkdtemp(prefix="plumadrift-web-failing-")
+        self.addCleanup(shutil.rmtree, temp)
+        folder = browser.unpack(temp)
+        data = [n for n in os.listdir(folder) if n.endswith(".data")]
+        self.assertEqual(len(data), 1, os.listdir(folder))
+        no_webassembly = "delete window.WebAssembly;"
+        cases = (
+            # (case, file left out, script run before the page's own, words of the message)
+            ("a missing data file", data[0], None, [data[0]]),
+            ("no WebAssembly", None, no_webassembly, ["WebAssembly"]),
+        )
+        for name, missing, script, words in cases:
+            with self.subTest(name):
+                copy = os.path.join(temp, name.replace(" ", "-"))
+                shutil.copytree(folder, copy)
+                if missing:
+                    os.remove(os.path.join(copy, missing))
+                server = browser.Server(copy)
+                self.addCleanup(server.close)
+                page = browser.Browser()
+                self.addCleanup(page.close)
+                if script:
+                    page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+                page.open(server.origin + "/index.html")
+                text = browser.wait_for(
+                    lambda: (t := page.page_text()) and all(w in t for w in words) and t,
+                    deadline=browser.DEADLINE, what=f"the page's message for {name}")
+                report(f"{name}: {text.strip()!r}")
+                shot = page.cdp("Page.captureScreenshot", {"format": "png"})
+                self.assertTrue(shot["data"])
+
+
+def hide_and_show(page, seconds):
+    """Another tab comes to the front for `seconds` (the page loses the focus and is
+    hidden), then the page's tab again. The page's state is not asked while the other tab
+    is in front: switching the WebDriver to a tab brings that tab to the front."""
+    driver = page.driver
+    game = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    time.sleep(seconds)
+    driver.close()
+    driver.switch_to.window(game)
+    page.cdp("Page.bringToFront")
+    browser.wait_for(lambda: driver.execute_script("return document.visibilityState")
+                     == "visible", what="the tab shown again")
+
+
+def frame_gaps(page, seconds):
+    """The gaps between the frames put on the canvas over the last `seconds`, in ms."""
+    times = page.frame_times()
+    recent = [t for t in times if t > times[-1] - seconds * 1000]
+    return [b - a for a, b in zip(recent, recent[1:])]
+
+
+if __name__ == "__main__":
+    unittest.main()

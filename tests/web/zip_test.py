@@ -1,0 +1,141 @@
+"""The web zip as a static web host gets it: index.html at its root beside the game's
+script, WebAssembly and data, the page naming its files by relative paths only, the game's
+assets and face in its data, the licence texts of everything it ships, and the same bytes
+when the same commit is packed again.
+
+scripts/test-web.sh runs the module with PLUMADRIFT_WEB_ZIP (the zip) and
+PLUMADRIFT_SOURCE_DIR (the checkout); with PLUMADRIFT_WEB_REBUILD (a second build folder)
+it also packs the zip again there and compares.
+"""
+
+import html.parser
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+import browser
+import harness
+
+REBUILD = os.environ.get("PLUMADRIFT_WEB_REBUILD", "")
+
+# The licence texts the zip must carry, by what they cover: the game, its face, each library
+# linked into the WebAssembly, and Emscripten's own runtime in it (its C library, C++
+# library and compiler runtime). A text counts for an owner when its path names the owner.
+OWNERS = {
+    "the game": r"plumadrift|copying",
+    "the face": r"freefont|freesans",
+    "SDL2": r"sdl2(?!_)|libsdl2(?![-_])",
+    "SDL2_image": r"sdl2[-_]image",
+    "SDL2_mixer": r"sdl2[-_]mixer",
+    "SDL2_ttf": r"sdl2[-_]ttf",
+    "FreeType": r"freetype",
+    "pixman": r"pixman",
+    "Emscripten's C library": r"musl|libc(?!\+)|emscripten",
+    "Emscripten's C++ library": r"libc\+\+|libcxx",
+    "Emscripten's compiler runtime": r"compiler[-_]rt",
+}
+
+
+class Attributes(html.parser.HTMLParser):
+    """Every src and href of a page."""
+
+    def __init__(self):
+        super().__init__()
+        self.urls = []
+
+    def handle_starttag(self, tag, attrs):
+        self.urls += [value for name, value in attrs if name in ("src", "href") and value]
+
+
+def relative(url):
+    """A path inside the page's own folder: no scheme, no host, not from the server's root,
+    not out of the folder."""
+    return (not re.match(r"^[a-z][a-z0-9+.-]*:", url, re.I) and not url.startswith("/")
+            and not url.startswith("../") and "/../" not in url)
+
+
+class TheZip(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.mkdtemp(prefix="plumadrift-web-zip-")
+        cls.folder = browser.unpack(cls.temp)
+        with zipfile.ZipFile(browser.ZIP) as archive:
+            cls.names = archive.namelist()
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.temp)
+
+    def test_the_page_and_the_games_files_at_its_root(self):
+        self.assertIn("index.html", self.names, "index.html is not at the zip's root")
+        for ending in (".js", ".wasm", ".data"):
+            with self.subTest(ending):
+                found = [n for n in self.names if "/" not in n and n.endswith(ending)]
+                self.assertEqual(len(found), 1, self.names)
+        # Only files a static host serves as they are: nothing hidden, no build leftovers.
+        odd = [n for n in self.names if re.search(r"(^|/)\.|\.(o|a|map|cmake)$|~$", n)]
+        self.assertEqual(odd, [])
+
+    def test_the_page_names_its_files_by_relative_paths(self):
+        with open(os.path.join(self.folder, "index.html"), encoding="utf-8") as page:
+            parser = Attributes()
+            parser.feed(page.read())
+        self.assertTrue(parser.urls, "the page names no file")
+        for url in parser.urls:
+            with self.subTest(url):
+                if url.startswith(("data:", "#")):
+                    continue
+                self.assertTrue(relative(url), url)
+                self.assertTrue(os.path.isfile(os.path.join(self.folder, url.split("?")[0])),
+                                f"{url} is not in the zip")
+
+    def test_the_data_holds_the_assets_and_the_face(self):
+        data = [n for n in os.listdir(self.folder) if n.endswith(".data")][0]
+        with open(os.path.join(self.folder, data), "rb") as packed:
+            blob = packed.read()
+        source = os.path.join(harness.SOURCE_DIR, "assets")
+        files = sorted(os.path.join(d, f) for d, _, names in os.walk(source) for f in names)
+        self.assertTrue(files)
+        for path in files:
+            with self.subTest(os.path.relpath(path, source)), open(path, "rb") as asset:
+                self.assertIn(asset.read(), blob)
+        face = os.path.join(harness.SOURCE_DIR, "build", "freesansbold.ttf")
+        if not os.path.exists(face):
+            face = "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"
+        with open(face, "rb") as ttf:
+            self.assertIn(ttf.read(), blob, "the face is not in the data")
+
+    def test_a_licence_for_everything_shipped(self):
+        texts = [n for n in self.names if not n.endswith("/")
+                 and re.search(r"licen[cs]e|copying|notice", n, re.I)]
+        self.assertTrue(texts, "no licence texts")
+        for owner, pattern in OWNERS.items():
+            with self.subTest(owner):
+                self.assertTrue(any(re.search(pattern, t, re.I) for t in texts), texts)
+        for text in texts:
+            with self.subTest(text=text):
+                self.assertGreater(os.path.getsize(os.path.join(self.folder, text)), 100)
+
+    @unittest.skipUnless(REBUILD, "PLUMADRIFT_WEB_REBUILD names no second build folder")
+    def test_packing_again_in_another_build_folder_gives_the_same_bytes(self):
+        out = os.path.join(self.temp, "again")
+        script = os.path.join(harness.SOURCE_DIR, "scripts", "package-web.sh")
+        subprocess.run([script], env=dict(os.environ, PLUMADRIFT_WEB_BUILD=REBUILD,
+                                          PLUMADRIFT_WEB_DIST=out),
+                       check=True, stdout=subprocess.DEVNULL, timeout=1800)
+        again = os.path.join(out, os.path.basename(browser.ZIP))
+        with zipfile.ZipFile(browser.ZIP) as first, zipfile.ZipFile(again) as second:
+            self.assertEqual(first.namelist(), second.namelist())
+            differing = [info.filename for info in first.infolist()
+                         if first.read(info) != second.read(info.filename)]
+        self.assertEqual(differing, [], "members that differ between the two builds")
+        with open(browser.ZIP, "rb") as a, open(again, "rb") as b:
+            self.assertEqual(a.read(), b.read(), "the zips differ, their members do not")
+
+
+if __name__ == "__main__":
+    unittest.main()
