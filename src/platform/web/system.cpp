@@ -3,7 +3,9 @@
 
 #include "platform/display.h"
 
-void enter_game_folder() {}
+FolderFailure enter_game_folder() {
+    return {};
+}
 
 void prepare_platform() {}
 
