@@ -22,7 +22,7 @@ scripts/setup.sh web
 # Bump when the way the libraries are built changes, so that a kept prefix is rebuilt. The
 # compiler's version, the patches to the sources and SDL's recorded configure answers are part
 # of the recipe too.
-recipe=1
+recipe=2
 # Debian 12's versions, whichever Debian the machine runs.
 suite=bookworm
 packages=(freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf pixman)
@@ -150,9 +150,7 @@ for library in sdl2:SDL2 SDL2_image:SDL2_image SDL2_mixer:SDL2_mixer SDL2_ttf:SD
   [[ -e "$staging/lib/pkgconfig/${library%%:*}.pc" ]] || fail "no ${library%%:*}.pc in $staging/lib"
 done
 # No library names the folder it was built in: built in another cache, it would differ.
-if grep -lF "$cache" "$staging"/lib/*.a; then
-  fail "these libraries name $cache"
-fi
+check_unnamed_folder "$staging"/lib/*.a
 if grep -rlq -e '-pthread' -e '-sUSE_PTHREADS' "$staging/lib/pkgconfig"; then
   fail "a pkg-config file asks for threads: $(grep -rl -e '-pthread' "$staging/lib/pkgconfig")"
 fi

@@ -1,5 +1,6 @@
 # Sourced by the scripts that build the game's libraries for another system from Debian 12's
-# own source packages into the CI cache (scripts/build-web-libs.sh), after scripts/cache.sh:
+# own source packages into the CI cache (scripts/build-windows-libs.sh and
+# scripts/build-web-libs.sh), after scripts/cache.sh:
 # the kept folder and its lock, the sources fetched through an apt list, state and cache of
 # our own, their checksums, the unpacked trees, the build's log, the licence texts, and the
 # new prefix moved into place once complete.
@@ -216,8 +217,12 @@ copy_license() {
 copy_sdl_licenses() {
   local src=$work/src
   copy_license libsdl2 SDL2 "$src/libsdl2/LICENSE.txt"
-  # SDL's YUV converter carries a BSD-3 notice of its own, which SDL's LICENSE.txt lacks.
+  # SDL's YUV converter carries a BSD-3 notice of its own, which must travel with the binary;
+  # SDL's LICENSE.txt does not hold it.
   cp "$src/libsdl2/src/video/yuv2rgb/LICENSE" "$licenses/SDL2/yuv2rgb-LICENSE.txt"
+  # So does its maths library, from Sun's: the notice that each of its files keeps.
+  excerpt "$src/libsdl2/src/libm/e_exp.c" 'Copyright (C) 1993 by Sun' 'is preserved' \
+    "$licenses/SDL2/libm-LICENSE.txt"
   copy_license libsdl2-image SDL2_image "$src/libsdl2-image/LICENSE.txt"
   excerpt "$src/libsdl2-image/stb_image.h" '^This software is available under 2 licenses' '^\*\/' \
     "$licenses/SDL2_image/stb_image-LICENSE.txt"
@@ -230,7 +235,25 @@ copy_sdl_licenses() {
   copy_license libsdl2-ttf SDL2_ttf "$src/libsdl2-ttf/LICENSE.txt"
   copy_license freetype freetype "$src/freetype/LICENSE.TXT" "$src/freetype/docs/FTL.TXT" \
     "$src/freetype/docs/GPLv2.TXT"
+  # Its BDF and PCF drivers are under MIT-like licences whose notices their READMEs hold.
+  cp "$src/freetype/src/bdf/README" "$licenses/freetype/bdf-README.txt"
+  cp "$src/freetype/src/pcf/README" "$licenses/freetype/pcf-README.txt"
   copy_license pixman pixman "$src/pixman/COPYING"
+}
+
+# Stops when one of the given files names the cache's folder, as text or as Windows' UTF-16:
+# built in another cache, it would differ.
+check_unnamed_folder() {
+  /usr/bin/python3 - "$cache" "$@" <<'PY' || fail "a library names the folder it was built in"
+import os, sys
+folder = sys.argv[1]
+named = [path for path in sys.argv[2:]
+         if any(form in open(path, "rb").read()
+                for form in (folder.encode(), folder.encode("utf-16-le")))]
+for path in named:
+    print(f"{os.path.basename(path)} names {folder}", file=sys.stderr)
+sys.exit(1 if named else 0)
+PY
 }
 
 # Makes the staging folder's files name the final prefix instead, records what the libraries

@@ -26,13 +26,17 @@ LLVM = EMSCRIPTEN + [r"LLVM-Apache-2\.0\.txt"]
 # the link took, notices: regular expressions each matching one file or more in LICENSES).
 COMPONENTS = [
     ("Plumadrift", r"libplumadrift_\w+\.a|.*\.cpp\.o", [r"plumadrift-COPYING\.txt"]),
+    # SDL with its YUV converter and its maths functions (from Sun's libm), whose notices
+    # travel with it.
     ("SDL 2", r"libSDL2(main)?\.a", [r"SDL2-LICENSE\.txt", r"SDL2-yuv2rgb-LICENSE\.txt",
-                                     r"SDL2-debian-copyright\.txt"]),
+                                     r"SDL2-libm-LICENSE\.txt", r"SDL2-debian-copyright\.txt"]),
     ("SDL2_image with stb_image, miniz and tiny_jpeg", r"libSDL2_image\.a",
      [r"SDL2_image-.*\.txt"]),
     ("SDL2_mixer with dr_mp3", r"libSDL2_mixer\.a", [r"SDL2_mixer-.*\.txt"]),
     ("SDL2_ttf", r"libSDL2_ttf\.a", [r"SDL2_ttf-.*\.txt"]),
-    ("FreeType", r"libfreetype\.a", [r"freetype-LICENSE\.txt", r"freetype-.*\.txt"]),
+    # FreeType with its BDF and PCF drivers, under MIT-like licences of their own.
+    ("FreeType", r"libfreetype\.a", [r"freetype-LICENSE\.txt", r"freetype-bdf-README\.txt",
+                                     r"freetype-pcf-README\.txt", r"freetype-.*\.txt"]),
     ("pixman", r"libpixman-1\.a", [r"pixman-COPYING\.txt", r"pixman-.*\.txt"]),
     ("Emscripten's libc (musl)", r"libc(-[\w-]+)?\.a", EMSCRIPTEN + [r"musl-COPYRIGHT\.txt"]),
     ("LLVM's libc++", r"libc\+\+(-[\w-]+)?\.a", LLVM + [r"libcxx-CREDITS\.txt"]),

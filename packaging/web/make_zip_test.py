@@ -15,10 +15,12 @@ ALL_NOTICES = [
     "plumadrift-COPYING.txt", "freefont-copyright.txt", "emscripten-copyright.txt",
     "LLVM-Apache-2.0.txt", "musl-COPYRIGHT.txt", "libcxx-CREDITS.txt", "libcxxabi-CREDITS.txt",
     "compiler-rt-CREDITS.txt", "dlmalloc-notice.txt",
-    "SDL2-LICENSE.txt", "SDL2-yuv2rgb-LICENSE.txt", "SDL2-debian-copyright.txt",
+    "SDL2-LICENSE.txt", "SDL2-yuv2rgb-LICENSE.txt", "SDL2-libm-LICENSE.txt",
+    "SDL2-debian-copyright.txt",
     "SDL2_image-LICENSE.txt", "SDL2_image-stb_image-LICENSE.txt",
     "SDL2_mixer-LICENSE.txt", "SDL2_mixer-dr_mp3-LICENSE.txt", "SDL2_ttf-LICENSE.txt",
-    "freetype-LICENSE.txt", "freetype-FTL.txt", "pixman-COPYING.txt",
+    "freetype-LICENSE.txt", "freetype-FTL.txt", "freetype-bdf-README.txt",
+    "freetype-pcf-README.txt", "pixman-COPYING.txt",
 ]
 
 
@@ -49,7 +51,7 @@ class NoticesOfLink(unittest.TestCase):
             # (what the link took, notices that must ship, notices that must not)
             ({"main.cpp.o", "libSDL2.a", "libc.a"},
              {"plumadrift-COPYING.txt", "SDL2-LICENSE.txt", "SDL2-yuv2rgb-LICENSE.txt",
-              "musl-COPYRIGHT.txt", "emscripten-copyright.txt", "freefont-copyright.txt"},
+              "SDL2-libm-LICENSE.txt", "musl-COPYRIGHT.txt", "emscripten-copyright.txt", "freefont-copyright.txt"},
              {"LLVM-Apache-2.0.txt", "pixman-COPYING.txt", "dlmalloc-notice.txt"}),
             ({"libc++-noexcept.a", "libc++abi-noexcept.a", "libcompiler_rt.a"},
              {"LLVM-Apache-2.0.txt", "libcxx-CREDITS.txt", "libcxxabi-CREDITS.txt",
@@ -57,7 +59,8 @@ class NoticesOfLink(unittest.TestCase):
              {"musl-COPYRIGHT.txt", "SDL2-LICENSE.txt"}),
             ({"libSDL2_ttf.a", "libfreetype.a", "libpixman-1.a", "libdlmalloc.a"},
              {"SDL2_ttf-LICENSE.txt", "freetype-LICENSE.txt", "freetype-FTL.txt",
-              "pixman-COPYING.txt", "dlmalloc-notice.txt"},
+              "freetype-bdf-README.txt", "freetype-pcf-README.txt", "pixman-COPYING.txt",
+              "dlmalloc-notice.txt"},
              {"SDL2_image-stb_image-LICENSE.txt", "SDL2_mixer-dr_mp3-LICENSE.txt"}),
         ]
         for inputs, present, absent in cases:

@@ -8,7 +8,9 @@
 
 // The data file puts assets/ and the face at the paths the game reads, under the folder the
 // program starts in.
-void enter_game_folder() {}
+FolderFailure enter_game_folder() {
+    return {};
+}
 
 // The page itself plays without sound when its address ends in "?nosound" (it gives SDL an
 // audio output that plays to nobody), since SDL's dummy audio driver needs a thread.
