@@ -15,12 +15,16 @@ scripts/setup.sh test
 # The Debian systems are made, or brought up to date, while the host builds and tests: that
 # is mostly fetching and unpacking packages. Their tests come last.
 # The Windows and the web libraries are built from Debian's sources, or found kept, meanwhile
-# too, one after the other.
+# too, one after the other: the Windows ones twice, the second time in another cache, whose
+# bytes the Windows step compares with the first's.
 scripts/setup.sh windows
 scripts/setup.sh web
 windows_log=$(mktemp)
 web_log=$(mktemp)
-setsid bash -c 'scripts/build-windows-libs.sh >"$0" 2>&1; echo $? >"$0.status"
+setsid bash -c 'scripts/build-windows-libs.sh >"$0" 2>&1 &&
+  PLUMADRIFT_CI_CACHE=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/second-cache \
+    scripts/build-windows-libs.sh >>"$0" 2>&1
+  echo $? >"$0.status"
   scripts/build-web-libs.sh >"$1" 2>&1' "$windows_log" "$web_log" &
 windows_maker=$!
 
