@@ -319,6 +319,12 @@ def run_changes_one(x, round_number, whole, fullscreen):
     frames = int((CHANGE_SECONDS + 4) * FPS)
     args = [STATES, "play", str(round_number), str(frames)]
     args += (["whole"] if whole else []) + (["fullscreen"] if fullscreen else [])
+    return run_paced(x, args)
+
+
+def run_paced(x, args):
+    """Runs bench_states with `args` under the X server `x` and measures it once it is ready;
+    returns (game share, X share, frame work us, present us)."""
     process = subprocess.Popen(args, env=dict(x.env, SDL_AUDIODRIVER="dummy"),
                                stdout=subprocess.PIPE, text=True)
     try:
@@ -385,15 +391,7 @@ def run_state_one(x, states, state, fullscreen):
     frames = int((CHANGE_SECONDS + 4) * rate)
     args = [states, state] + (["1"] if state == "play" else []) + [str(frames)]
     args += ["fullscreen"] if fullscreen else []
-    process = subprocess.Popen(args, env=dict(x.env, SDL_AUDIODRIVER="dummy"),
-                               stdout=subprocess.PIPE, text=True)
-    try:
-        assert process.stdout.readline().strip() == "ready"
-        time.sleep(1)
-        share = measure(process.pid, x.process.pid, CHANGE_SECONDS)
-        return (*share, *frame_split(process.stdout.read().splitlines()))
-    finally:
-        process.wait()
+    return run_paced(x, args)
 
 
 def main_pause():
