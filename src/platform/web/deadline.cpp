@@ -56,6 +56,18 @@ EM_ASYNC_JS(void, sleep_until_page_event, (int timeout_ms), {
 });
 // clang-format on
 
+// Whether the page shows the game a gamepad. The browser shows one only once a button of it was
+// pressed, and says so with a `gamepadconnected` event, which ends a wait.
+// clang-format off
+EM_JS(bool, page_shows_a_gamepad, (), {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    return Array.from(pads).some(pad => pad !== null);
+});
+// clang-format on
+
+// The timeout is for looking at the pads: their presses reach SDL's queue only when it looks.
+// With no pad shown, a pad plugged in or woken ends the wait by its page event, so the menu
+// sleeps until the player does something and wakes for nothing else.
 void sleep_until_event(int timeout_ms) {
-    sleep_until_page_event(timeout_ms);
+    sleep_until_page_event(page_shows_a_gamepad() ? timeout_ms : -1);
 }
