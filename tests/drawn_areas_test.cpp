@@ -69,7 +69,7 @@ bool run(Step step, Pictures& p) {
     case Step::background:
     case Step::other_background: {
         SDL_Surface* b = p.backgrounds[step == Step::background ? 0 : 1];
-        const TileMarks* before = note_background(b);
+        const TileMarks* before = note_background(b, p.canvas);
         if (drawn_record.state != DrawnState::following) {
             std::memcpy(p.canvas->pixels, b->pixels, size_t(W) * H * 4);
         }
@@ -263,13 +263,13 @@ TEST(DrawnRecord, TheCopyIsRestrictedToTheTilesTheFrameBeforeDrewOver) {
     PixelRows rows = {reinterpret_cast<Uint8*>(now.data()), W * 4};
     Changes changes = {};
     forget_drawn_areas();
-    note_background(background);
+    note_background(background, screen);
     note_drawn({0, 0, 1, 1});
     take_drawn_changes(rows, true, changes);
-    note_background(background);
+    note_background(background, screen);
     note_drawn({W - 1, H - 1, 1, 1});
     take_drawn_changes(rows, true, changes);
-    const TileMarks* before = note_background(background);
+    const TileMarks* before = note_background(background, screen);
     ASSERT_NE(before, nullptr);
     for (size_t tile = 0; tile < before->marks.size(); ++tile) {
         EXPECT_EQ(before->marks[tile], tile + 1 == before->marks.size() ? DRAWN_BEFORE : 0)

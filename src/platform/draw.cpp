@@ -36,7 +36,7 @@ void draw_background(SDL_Surface* background) {
     if (present_whole_frames) {
         note_drawn({0, 0, background->w, background->h});
     } else {
-        drawn_before = note_background(background);
+        drawn_before = note_background(background, screen);
     }
     if (drawn_record.state == DrawnState::following) {
         // `screen` holds the frame shown, which this frame follows.

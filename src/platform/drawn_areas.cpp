@@ -3,14 +3,12 @@
 // and by each present.
 #include "platform/drawn_areas.h"
 
-#include "platform/window.h"
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 DrawnRecord drawn_record = {
-    DrawnState::unknown, nullptr, false, false, {}, {}, {}, {}, 0, false, false};
+    DrawnState::unknown, nullptr, nullptr, false, false, {}, {}, {}, {}, 0, false, false};
 
 // The images known by their address.
 static std::vector<SDL_Surface*> lasting_images;
@@ -69,11 +67,11 @@ static bool same_draw(const DrawnEntry& a, const DrawnLog& a_log, const DrawnEnt
                        size_t(a.w) * size_t(a.h) * 4) == 0;
 }
 
-// Draws one entry of `log` on `screen` again.
-static void redraw(const DrawnEntry& entry, const DrawnLog& log) {
+// Draws one entry of `log` on `target` again.
+static void redraw(const DrawnEntry& entry, const DrawnLog& log, SDL_Surface* target) {
     SDL_Rect place = {entry.at.x, entry.at.y, 0, 0};
     if (entry.image != nullptr) {
-        SDL_BlitSurface(entry.image, nullptr, screen, &place);
+        SDL_BlitSurface(entry.image, nullptr, target, &place);
         return;
     }
     SDL_Surface* copy =
@@ -85,7 +83,7 @@ static void redraw(const DrawnEntry& entry, const DrawnLog& log) {
     SDL_SetSurfaceBlendMode(copy, entry.blend);
     SDL_SetSurfaceAlphaMod(copy, entry.alpha);
     SDL_SetSurfaceColorMod(copy, entry.r, entry.g, entry.b);
-    SDL_BlitSurface(copy, nullptr, screen, &place);
+    SDL_BlitSurface(copy, nullptr, target, &place);
     SDL_FreeSurface(copy);
 }
 
@@ -95,19 +93,19 @@ static void redraw(const DrawnEntry& entry, const DrawnLog& log) {
 static void catch_up() {
     DrawnRecord& r = drawn_record;
     PixelRows from = {static_cast<Uint8*>(r.background->pixels), r.background->pitch};
-    PixelRows into = {static_cast<Uint8*>(screen->pixels), screen->pitch};
+    PixelRows into = {static_cast<Uint8*>(r.target->pixels), r.target->pitch};
     copy_marked_tiles(r.tiles, DRAWN_BEFORE, from, into);
     r.log.valid = true;
     r.log.entries.assign(r.shown_log.entries.begin(),
                          r.shown_log.entries.begin() + long(r.matched));
     r.log.copies = r.shown_log.copies;
     for (size_t i = 1; i < r.matched; ++i) {
-        redraw(r.log.entries[i], r.log);
+        redraw(r.log.entries[i], r.log, r.target);
     }
     r.state = DrawnState::recording;
 }
 
-const TileMarks* note_background(SDL_Surface* background) {
+const TileMarks* note_background(SDL_Surface* background, SDL_Surface* target) {
     DrawnRecord& r = drawn_record;
     if (r.state == DrawnState::following) {
         catch_up();
@@ -122,6 +120,7 @@ const TileMarks* note_background(SDL_Surface* background) {
                      r.tiles.width == background->w && r.tiles.height == background->h;
     r.state = DrawnState::recording;
     r.background = background;
+    r.target = target;
     if (r.before_known) {
         age_marks(r.tiles);
     } else {

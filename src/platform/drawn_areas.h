@@ -82,6 +82,8 @@ struct DrawnRecord {
     DrawnState state;
     // shown and recording: the background of the frame shown, or of this one.
     SDL_Surface* background;
+    // recording and following: the surface this frame is drawn on.
+    SDL_Surface* target;
     // recording: whether the frame last presented was recorded over the same background.
     bool before_known;
     // shown and recording: whether `kept` holds the frame last presented in the tiles it drew
@@ -104,10 +106,11 @@ struct DrawnRecord {
 // The record itself, read by the tests.
 extern DrawnRecord drawn_record;
 
-// A background is about to be copied over `screen`. Returns the tiles outside which `screen`
-// already holds it, those marked DRAWN_BEFORE, when that is known: the frame before was drawn
-// over the same background and recorded. Else none, and it must be copied whole.
-const TileMarks* note_background(SDL_Surface* background);
+// A background is about to be copied over `target`, the surface the frame is drawn on
+// (`screen`), on which a followed frame is drawn when it stops being followed. Returns the tiles
+// outside which `screen` already holds it, those marked DRAWN_BEFORE, when that is known: the frame
+// before was drawn over the same background and recorded. Else none, and it must be copied whole.
+const TileMarks* note_background(SDL_Surface* background, SDL_Surface* target);
 // An area of `screen` drawn over.
 void note_drawn(SDL_Rect area);
 // `image` is about to be drawn at (x, y). True when the frame is followed and the draw is the
