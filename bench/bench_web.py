@@ -17,12 +17,15 @@ zip unpacked and served by a plain static server on this machine, as in the brow
 - The idle main menu's CPU cost: CPU time per second of wall time of all of Chromium's
   processes (browser, renderer, GPU and utility processes, from /proc) with the menu open
   and no input, against the same browser showing a blank page from the same server, and a
-  blank page that asks for the gamepads once (as SDL does when it starts), which sets
-  Chromium polling for gamepads for as long as the page is open; taking turns, each three
-  times.
+  blank page that asks for the gamepads once (as SDL does when it starts), and one that only
+  listens for a gamepad being plugged in: either sets Chromium polling for gamepads for as
+  long as the page is open; taking turns, each three times.
 - A round's CPU cost: Chromium's processes during round 1, against the desktop game and its
   X server (a private Xvfb, as the program tests run it) during round 1 of the same build's
-  desktop game, one after the other, each twice, taking turns.
+  desktop game, one after the other, each twice, taking turns; then a page that does nothing
+  but move a square on a canvas of the game's size, the least a moving picture costs there.
+
+PLUMADRIFT_BENCH_PARTS=rates,first,idle,round (all by default) picks the figures to take.
 """
 
 import glob
