@@ -1,7 +1,10 @@
 """The game in a web page as a player meets it: the web zip unpacked and served by a plain
 static server on this machine, opened in headless Chromium. The page shows the Linux build's
-menu; a round runs at 60 frames a second and a paused one at 30, also where the browser's
-frame rate has no limit (as on a 144 Hz screen), with no burst of frames after a hidden tab;
+menu; a round runs at 60 frames a second, also where the browser's frame rate has no limit
+(as on a 144 Hz screen), and a paused one puts nothing on the canvas, as its frames show
+nothing new; no burst of frames comes after a hidden tab; the picture fits any page and
+density, and the pointer lands where it points; F11, Alt+Enter and the page's button go
+fullscreen and back; a waiting screen acts on a key as it is pressed;
 arrows, a touch held on either side and a gamepad's d-pad steer; Escape, a lost focus and a hidden tab pause;
 the game's keys never scroll the page nor reach the browser; sound runs from the first
 click or key, which also does what it does in the game; a start-up failure shows its message
@@ -34,18 +37,21 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 import play_test  # noqa: E402
 from displays_test import SAME_COLOURS  # noqa: E402
 from play_test import PAUSE_TEXT, SKY_PATCH, playing, vexlo_position  # noqa: E402
+from screens_test import hover_mark  # noqa: E402
 
 # Over several seconds, so that a late frame or two moves the figure little.
 MEASURED_SECONDS = 4.0
 PLAY_RATE = (58, 62)
-PAUSE_RATE = (28, 32)
+# A paused round shows the same picture each frame, and a frame that shows nothing new puts
+# nothing on the canvas: at most the veil's first frame or two while measured.
+MOST_PAUSED_PUTS_A_SECOND = 1
 # Where the frame-rate limit is off, the browser makes animation frames far faster than 60
 # a second; below this the measure would not show that the pacer holds the game to 60.
 UNLIMITED_TICKS = 90
-# A paused round shows 30 frames a second. Had the pacer caught up on the frames it missed
-# while the tab was hidden (2 s of them: 60), they would come one in each of the browser's
-# animation frames, which come far faster where its frame rate has no limit.
-MOST_FRAMES_AFTER_HIDING = 40
+# A second of play is 60 frames. Had the pacer caught up on the frames it missed while the
+# tab was hidden (2 s of a paused round: 60), they would come on top, one in each of the
+# browser's animation frames, which come far faster where its frame rate has no limit.
+MOST_FRAMES_AFTER_HIDING = 66
 
 OPTION_ROWS = {1: 505, 2: 555, 3: 605}  # the menu's lines, as the game draws them
 
@@ -148,21 +154,26 @@ class Page(browser.PageTestCase, unittest.TestCase):
                 self.assertTrue(PLAY_RATE[0] <= play <= PLAY_RATE[1], f"{play:.1f} in play")
                 page.keys(Keys.ESCAPE)
                 page.wait_canvas(paused, "the pause")
+                # Paused at 30 frames a second (the pacer's schedule is tested in-process), each
+                # the picture before: none reaches the canvas.
                 pause, _ = page.frames_per_second(MEASURED_SECONDS)
-                gaps = frame_gaps(page, MEASURED_SECONDS)
-                report(f"{name}: pause {pause:.1f} frames/s, gaps between frames "
-                       f"{min(gaps):.1f} to {max(gaps):.1f} ms")
-                self.assertTrue(PAUSE_RATE[0] <= pause <= PAUSE_RATE[1], f"{pause:.1f} paused")
+                report(f"{name}: pause {pause:.2f} frames/s put on the canvas")
+                self.assertLessEqual(pause, MOST_PAUSED_PUTS_A_SECOND, "paused frames were put")
+                page.keys(Keys.SPACE)
+                page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
+                play, _ = page.frames_per_second(MEASURED_SECONDS)
+                self.assertTrue(PLAY_RATE[0] <= play <= PLAY_RATE[1], f"{play:.1f} played on")
 
     def test_no_burst_of_frames_after_a_hidden_tab(self):
         # Where animation frames come as fast as the page takes them, a pacer that caught up
-        # on the frames it missed while hidden would run them back to back.
+        # on the frames it missed while hidden would run them back to back. The round the
+        # hidden tab paused is resumed at once, so that such frames would reach the canvas.
         page = self.open_game(*browser.UNTHROTTLED)
         self.start_round(page)
         page.js("window.__plumadriftProbe.count(true)")
         hide_and_show(page, 2.0)
         back = page.js("return document.timeline.currentTime")
-        page.wait_canvas(paused, "the pause the hidden tab left")
+        page.keys(Keys.SPACE)
         time.sleep(1.5)
         frames = [t for t in page.frame_times() if back <= t < back + 1000]
         ticks = [t for t in page.probe("ticks") if back <= t < back + 1000]
@@ -171,7 +182,6 @@ class Page(browser.PageTestCase, unittest.TestCase):
         self.assertGreater(len(ticks), MOST_FRAMES_AFTER_HIDING,
                            "the browser's animation frames came too slowly to show a burst")
         self.assertLessEqual(len(frames), MOST_FRAMES_AFTER_HIDING)
-        page.keys(Keys.SPACE)
         page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
 
     def test_steering(self):
@@ -271,6 +281,76 @@ class Page(browser.PageTestCase, unittest.TestCase):
         press(PAD_START)
         page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on by Start")
         page.raise_page_errors()
+
+    def test_the_picture_fits_the_page_and_the_pointer_lands_where_it_points(self):
+        # (case, page width and height in CSS pixels, device pixels to a CSS pixel, where
+        # the canvas must stand: left, top, width, height in CSS pixels, sharp blocks)
+        cases = (
+            ("the game's own size", 1280, 960, 1, (0, 0, 1280, 960), True),
+            ("a wide page", 1600, 900, 1, (200, 0, 1200, 900), False),
+            ("a tall narrow page", 800, 1000, 1, (0, 200, 800, 600), False),
+            ("twice the game on a screen of double density", 1280, 960, 2,
+             (0, 0, 1280, 960), True),
+            # 1500x1200 device pixels: a 1500x1125 picture, 37 device pixels from the top.
+            ("a screen of density 1.5", 1000, 800, 1.5, (0, 37 / 1.5, 1000, 750), False),
+        )
+        for name, width, height, scale, place, whole in cases:
+            with self.subTest(name):
+                page = self.open_game(width=width, height=height, scale=scale)
+                # The page lays out in 64ths of a CSS pixel.
+                for got, expected in zip(page.canvas_rect(), place):
+                    self.assertAlmostEqual(got, expected, delta=1 / 64,
+                                           msg=f"{page.canvas_rect()} against {place}")
+                rendering = page.js("return getComputedStyle(document.querySelector('canvas'))"
+                                    ".imageRendering")
+                self.assertEqual(rendering, "pixelated" if whole else "auto")
+                # The pointer over each line of the menu marks that line, with one move.
+                for option, row in OPTION_ROWS.items():
+                    page.mouse("mouseMoved", 640, row)
+                    page.wait_canvas(lambda i: dark_fraction(i, hover_mark(option)) > 0.2,
+                                     f"the mark beside line {option}", deadline=10)
+
+    def test_fullscreen_by_f11_alt_enter_and_the_pages_button(self):
+        def f11(page):
+            page.keys(Keys.F11)
+
+        def alt_enter(page):
+            page.key_down(Keys.ALT)
+            page.keys(Keys.ENTER)
+            page.key_up(Keys.ALT)
+
+        def button(page):
+            # A click of the mouse, as a player's: the browser goes fullscreen only for one.
+            left, top, width, height = page.js(
+                "const r = document.getElementById('fullscreen').getBoundingClientRect();"
+                "return [r.left, r.top, r.width, r.height]")
+            point = {"x": left + width / 2, "y": top + height / 2}
+            for kind in ("mousePressed", "mouseReleased"):
+                page.cdp("Input.dispatchMouseEvent",
+                         {"type": kind, "button": "left", "clickCount": 1, **point})
+
+        for name, toggle in (("F11", f11), ("Alt+Enter", alt_enter), ("the button", button)):
+            with self.subTest(name):
+                page = self.open_game(width=1600, height=900)
+                self.start_round(page)
+                toggle(page)
+                harness.wait_for(lambda: page.js("return document.fullscreenElement?.id"),
+                                 what=f"fullscreen by {name}")
+                self.assertEqual(page.js("return document.fullscreenElement.id"), "game")
+                # The round plays on, fullscreen, the canvas still the game's size.
+                self.assertEqual(page.canvas_size(), (1280, 960))
+                page.wait_canvas(playing, "play in fullscreen")
+                toggle(page)
+                harness.wait_for(lambda: not page.js("return !!document.fullscreenElement"),
+                                 what=f"fullscreen left by {name}")
+                self.assertFalse(paused(page.canvas()), "the toggle paused the round")
+
+    def test_a_waiting_screen_acts_on_an_event_as_it_comes(self):
+        # A key pressed and held: the menu plays at the press, not at the release.
+        page = self.open_game()
+        page.key_down("1")
+        page.wait_canvas(playing, "round 1 while 1 is held", deadline=10)
+        page.key_up("1")
 
     def test_the_games_keys_stay_in_the_game(self):
         # A viewport smaller than the game's picture, where a page might scroll.

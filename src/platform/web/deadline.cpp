@@ -29,8 +29,11 @@ void sleep_until_ns(int64_t deadline_ns) {
 // page's own listeners, which put them in its queue as they come; so the wait sleeps until the
 // page has an event of a kind that SDL turns into one of its own (a key, the mouse, a touch,
 // the focus, the tab shown or hidden, a gamepad), or until the timeout. The listeners here
-// capture on the window and resolve the promise; the game goes on only after every listener of
-// that event has run, SDL's included, so the event is in SDL's queue by then.
+// capture on the window, so they hear the event before SDL's own listeners do; the game goes
+// on in a task of its own, after the browser has given the event to every listener, so that
+// it is in SDL's queue by then. (Resolving the promise in the listener itself would wake the
+// game between two listeners, before SDL's: a key pressed and held would act only when
+// released, and a single move of the pointer only with the next.)
 // clang-format off
 EM_ASYNC_JS(void, sleep_until_page_event, (int timeout_ms), {
     await new Promise(resolve => {
@@ -44,7 +47,7 @@ EM_ASYNC_JS(void, sleep_until_page_event, (int timeout_ms), {
             for (const kind of kinds) {
                 removeEventListener(kind, wake, true);
             }
-            resolve();
+            setTimeout(resolve, 0);
         };
         for (const kind of kinds) {
             addEventListener(kind, wake, true);
