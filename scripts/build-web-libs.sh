@@ -12,6 +12,8 @@
 # surface holds the canvas's own byte order, and an update puts only the rectangles it is
 # given on the canvas. The objects name no folder of the cache, so the same sources give the
 # same libraries wherever the cache lies. The build runs at a low priority on two jobs at most.
+# (GoogleTest's part sets the cache's folders for itself in a subshell, on purpose.)
+# shellcheck disable=SC2031
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/cache.sh

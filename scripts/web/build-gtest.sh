@@ -6,6 +6,7 @@
 # is replaced whole when they are built again, and GoogleTest's stays. Nothing of it ships.
 # shellcheck shell=bash
 # shellcheck disable=SC2154 # suite, cache and emscripten_version come from the script.
+# shellcheck disable=SC2034 # libs_what and sources are read by scripts/debian-sources.sh.
 
 # Bump when the way GoogleTest is built changes.
 test_recipe=1
