@@ -1,5 +1,7 @@
 # The in-process test programs built with Emscripten run under node (CTest's emulator, which
-# Emscripten's platform file sets to node): each a program.js, .wasm and .data.
+# Emscripten's platform file sets to node): each a program.js and .wasm, the files it reads
+# embedded, and tests/node/page.js run before it.
+#
 # Every test source sees tests/node/death_tests.h first: it stands in for EXPECT_EXIT, which
 # needs a process of its own.
 target_compile_options(test_main PUBLIC "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/node/death_tests.h")
