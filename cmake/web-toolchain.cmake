@@ -25,8 +25,9 @@ set(CMAKE_CXX_COMPILER_LAUNCHER ${PLUMADRIFT_EMCC_ENV})
 set(CMAKE_CXX_LINKER_LAUNCHER ${PLUMADRIFT_EMCC_ENV})
 
 # Libraries, headers and CMake packages from the prefix (and Emscripten's own system folder),
-# never the machine's.
-list(APPEND CMAKE_FIND_ROOT_PATH "${prefix}")
+# never the machine's; GoogleTest, for the tests run under node, from the prefix of its own
+# that scripts/build-web-libs.sh keeps beside it.
+list(APPEND CMAKE_FIND_ROOT_PATH "${prefix}" "${prefix}/../test-prefix")
 
 # pkg-config reads the prefix's files only; they name the prefix's folders in full.
 set(ENV{PKG_CONFIG_DIR} "")

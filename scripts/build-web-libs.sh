@@ -3,13 +3,17 @@
 # FreeType and pixman) with Debian 12's Emscripten, from Debian 12's own source packages, into
 # $PLUMADRIFT_CI_CACHE/web/prefix (/var/cache/plumadrift-ci by default): static .a libraries,
 # headers, pkg-config files and CMake packages, and each library's licence texts in
-# share/licenses/. cmake/web-toolchain.cmake builds against it. How the sources are fetched,
-# checked and kept, and when the libraries are built again: scripts/debian-sources.sh.
+# share/licenses/. cmake/web-toolchain.cmake builds against it. GoogleTest, for the tests run
+# under node, goes beside it into $PLUMADRIFT_CI_CACHE/web/test-prefix, kept and built again on
+# its own. How the sources are fetched, checked and kept, and when the libraries are built
+# again: scripts/debian-sources.sh.
 #
 # SDL's window surface in the page is changed by scripts/web/sdl2-framebuffer.patch: the
 # surface holds the canvas's own byte order, and an update puts only the rectangles it is
 # given on the canvas. The objects name no folder of the cache, so the same sources give the
 # same libraries wherever the cache lies. The build runs at a low priority on two jobs at most.
+# (GoogleTest's part sets the cache's folders for itself in a subshell, on purpose.)
+# shellcheck disable=SC2031
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/cache.sh
@@ -39,6 +43,12 @@ export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 emscripten_cmake=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 libs_begin web "the web libraries"
+# GoogleTest for the in-process tests under node first, in a prefix of its own
+# (scripts/web/build-gtest.sh): quick, and either found up to date or built.
+(
+  # shellcheck source=scripts/web/build-gtest.sh
+  source scripts/web/build-gtest.sh
+)
 libs_sources "$suite" \
   "$recipe emscripten $emscripten_version $(cat "${patches[@]}" "$checks" | sha256sum | cut -c1-16)" \
   "${packages[@]}"

@@ -21,14 +21,17 @@ fail() {
 
 # Takes the kept folder $cache_root/NAME and its lock for the rest of the script; sets cache,
 # prefix (the finished libraries), staging (where they are built), work (sources and build
-# folders), log and licenses (the staging's licence folder). WHAT names the libraries in
-# messages ("the Windows libraries").
+# folders), sources (the fetched source packages), log and licenses (the staging's licence
+# folder). WHAT names the libraries in messages ("the Windows libraries"). A second set of
+# libraries kept in the same folder (under the same lock) sets other prefix, staging, work,
+# sources and log after this.
 libs_begin() {
   libs_name=$1 libs_what=$2
   cache=$cache_root/$libs_name
   prefix=$cache/prefix
   staging=$prefix.new
   work=$cache/work
+  sources=$cache/sources
   log=$cache/build.log
   licenses=$staging/share/licenses
   [[ $(id -u) == 0 || -w "$cache_root" ]] ||
@@ -47,7 +50,7 @@ libs_sources() {
   shift 2
   packages=("$@")
   apt_dir=$cache/apt
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$cache/sources"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$sources"
   mirror=$(mirror_uri)
   for dist in "$suite" "$suite-updates"; do
     echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $dist main"
@@ -59,7 +62,7 @@ libs_sources() {
   )
   # apt fetches as the unprivileged _apt where that user can write.
   if [[ $(id -u) == 0 ]] && id _apt >/dev/null 2>&1; then
-    chown _apt "$apt_dir/lists/partial" "$cache/sources"
+    chown _apt "$apt_dir/lists/partial" "$sources"
   fi
 
   if ! apt-get "${apt_private[@]}" update -qq --error-on=any >"$apt_dir/update.log" 2>&1; then
@@ -82,7 +85,7 @@ libs_sources() {
   wanted=$(printf 'recipe %s\n' "$recipe"; awk '$2 ~ /\.dsc$/ { print $2 }' <<<"$files")
 
   if [[ "$(cat "$prefix/.plumadrift-sources" 2>/dev/null)" == "$wanted" ]]; then
-    echo "== $libs_what in $prefix are up to date"
+    echo "== $libs_what in $prefix: up to date"
     exit 0
   fi
 }
@@ -99,10 +102,10 @@ libs_unpack() {
   for package in "${packages[@]}"; do
     # A file missing on the mirror fails the whole package; what is missing is sorted out
     # when it is unpacked.
-    (cd "$cache/sources" && apt-get "${apt_private[@]}" source --download-only -qq "$package") \
+    (cd "$sources" && apt-get "${apt_private[@]}" source --download-only -qq "$package") \
       >>"$log" 2>&1 || true
   done
-  for file in "$cache/sources"/*; do
+  for file in "$sources"/*; do
     [[ -e "$file" ]] || continue
     awk '{ print $2 }' <<<"$files" | grep -qxF -- "${file##*/}" || rm -f -- "$file"
   done
@@ -128,17 +131,17 @@ unpack_source() {
   local package=$1 dsc missing=() name hash sum orig
   dsc=$(awk -v p="$package" '$1 == p && $2 ~ /\.dsc$/ { print $2 }' <<<"$files")
   while read -r _ name hash; do
-    if [[ ! -e "$cache/sources/$name" ]]; then
+    if [[ ! -e "$sources/$name" ]]; then
       missing+=("$name")
       continue
     fi
     sum=${hash%%:*}
-    if [[ "$("${sum,,}sum" <"$cache/sources/$name" | cut -d' ' -f1)" != "${hash#*:}" ]]; then
+    if [[ "$("${sum,,}sum" <"$sources/$name" | cut -d' ' -f1)" != "${hash#*:}" ]]; then
       fail "$name does not match the mirror's index"
     fi
   done < <(awk -v p="$package" '$1 == p' <<<"$files")
   if ((${#missing[@]} == 0)); then
-    dpkg-source --no-copy -x "$cache/sources/$dsc" "$work/src/$package" >>"$log" 2>&1 ||
+    dpkg-source --no-copy -x "$sources/$dsc" "$work/src/$package" >>"$log" 2>&1 ||
       fail "cannot unpack $dsc (log: $log)"
     return
   fi
@@ -147,13 +150,13 @@ unpack_source() {
       fail "the mirror $mirror lacks $name of $package"
   done
   echo "   the mirror lacks ${missing[*]}: building $package from its upstream source alone"
-  orig=$(grep -o '[^ ]*\.orig\.tar\.[a-z0-9]*$' "$cache/sources/$dsc" | sort -u | head -n1)
-  [[ -n "$orig" && -e "$cache/sources/$orig" ]] || fail "no upstream tarball of $package"
-  hash=$(dsc_sha256 "$cache/sources/$dsc" "$orig")
-  [[ -n "$hash" && "$(sha256sum <"$cache/sources/$orig" | cut -d' ' -f1)" == "$hash" ]] ||
+  orig=$(grep -o '[^ ]*\.orig\.tar\.[a-z0-9]*$' "$sources/$dsc" | sort -u | head -n1)
+  [[ -n "$orig" && -e "$sources/$orig" ]] || fail "no upstream tarball of $package"
+  hash=$(dsc_sha256 "$sources/$dsc" "$orig")
+  [[ -n "$hash" && "$(sha256sum <"$sources/$orig" | cut -d' ' -f1)" == "$hash" ]] ||
     fail "$orig does not match $dsc"
   mkdir -p "$work/src/$package"
-  tar -xf "$cache/sources/$orig" -C "$work/src/$package" --strip-components=1
+  tar -xf "$sources/$orig" -C "$work/src/$package" --strip-components=1
 }
 
 # Runs a step with its output in the log; shows the end of the log and stops when it fails.

@@ -39,10 +39,11 @@ windows=(
   cmake make pkg-config meson ninja-build dpkg-dev
   wine64 wine xvfb xauth
 )
-# Emscripten (with its node and binaryen), what builds the web libraries from Debian's own
-# sources, and the face that goes into the page's data.
+# Emscripten (with its binaryen), node (which Emscripten runs, and which runs the in-process
+# tests built with it), what builds the web libraries from Debian's own sources, and the face
+# that goes into the page's data.
 web=(
-  emscripten cmake ninja-build meson pkg-config dpkg-dev patch python3 fonts-freefont-ttf
+  emscripten nodejs cmake ninja-build meson pkg-config dpkg-dev patch python3 fonts-freefont-ttf
 )
 
 # Debian's headless Chromium, driven through its WebDriver by Selenium: nothing downloads a

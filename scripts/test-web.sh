@@ -6,7 +6,9 @@
 # (tests/web/): the zip's contents, the page's menu against the Linux build's, the pacing of
 # play and pause with the browser's frame rate limited and not, steering by keys and touch,
 # pausing, the page's keys, sound, failures and requests; and the zip packed again in another
-# build folder, which must give the same bytes. Nothing downloads a browser.
+# build folder, which must give the same bytes. Nothing downloads a browser. First, the
+# in-process tests built with Emscripten in build-web/ and run under node (tests/node/page.js;
+# which of them are left out there, and why: cmake/web_tests.cmake and tests/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh web
@@ -14,6 +16,14 @@ scripts/setup.sh web-test
 scripts/build-web-libs.sh
 
 jobs=$(nproc)
+
+echo "== the in-process tests under node"
+cache=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/web
+cmake -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/web-toolchain.cmake \
+  -DPLUMADRIFT_WEB_PREFIX="$cache/prefix" -DPLUMADRIFT_TESTS=ON -DPLUMADRIFT_BENCHMARKS=OFF \
+  -DPLUMADRIFT_PROGRAM_TESTS=OFF -DPLUMADRIFT_WERROR=ON >/dev/null
+nice cmake --build build-web -j 2 --target unit_tests game_tests
+(cd build-web && ctest -L in_process -j 2 --output-on-failure)
 
 echo "== the zip"
 scripts/package-web.sh

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 namespace pads {
 
@@ -12,6 +13,33 @@ static std::map<SDL_JoystickID, SDL_Joystick*> plugged;
 [[noreturn]] static void fail(const char* what) {
     std::fprintf(stderr, "virtual pad: %s: %s\n", what, SDL_GetError());
     std::abort();
+}
+
+// The pad's button n as the controller's button n and its axis n as the controller's axis n,
+// given by the tests themselves: SDL finds the same for a virtual pad by itself, except in its
+// Emscripten build, which maps every device without a mapping of its own by the browser's
+// standard gamepad layout, virtual ones too. Where SDL refuses the mapping, it keeps its own,
+// and says why.
+static void map_in_order(int index) {
+    // A mapping names the device without the checksum of its name, in bytes 2 and 3.
+    SDL_JoystickGUID device = SDL_JoystickGetDeviceGUID(index);
+    device.data[2] = 0;
+    device.data[3] = 0;
+    char guid[33];
+    SDL_JoystickGetGUIDString(device, guid, sizeof guid);
+    std::string mapping = std::string(guid) + ",test pad,";
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+        mapping +=
+            std::string(SDL_GameControllerGetStringForButton(SDL_GameControllerButton(button))) +
+            ":b" + std::to_string(button) + ",";
+    }
+    for (int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis) {
+        mapping += std::string(SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(axis))) +
+                   ":a" + std::to_string(axis) + ",";
+    }
+    if (SDL_GameControllerAddMapping(mapping.c_str()) < 0) {
+        std::fprintf(stderr, "virtual pad: SDL keeps its own mapping: %s\n", SDL_GetError());
+    }
 }
 
 static SDL_JoystickID plug(Uint16 type, int axes, int buttons, const char* name) {
@@ -24,6 +52,9 @@ static SDL_JoystickID plug(Uint16 type, int axes, int buttons, const char* name)
     int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) {
         fail("cannot attach");
+    }
+    if (type == SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
+        map_in_order(index);
     }
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
     if (joystick == nullptr) {

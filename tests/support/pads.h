@@ -1,7 +1,8 @@
 // Virtual pads for the tests. SDL's game controllers take a virtual joystick of the game
-// controller type for a pad with the standard mapping: its button n is the controller's
-// button n and its axis n the controller's axis n. A test sets a pad's buttons and sticks
-// here; the game reads them when it next looks at the pads, as it reads a real pad.
+// controller type for a pad with the standard mapping, which the tests also give it
+// themselves: its button n is the controller's button n and its axis n the controller's
+// axis n. A test sets a pad's buttons and sticks here; the game reads them when it next looks
+// at the pads, as it reads a real pad.
 #pragma once
 
 #include <SDL2/SDL.h>

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     // thread with its parent.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The dummy driver, or where there are no threads an output that plays to nobody.
+    SDL_setenv("SDL_AUDIODRIVER", PLUMADRIFT_TEST_AUDIO_DRIVER, 1);
     // The dummy video driver never gives the window the keyboard's focus, and without it SDL
     // drops the presses of pads, as it does for a game in the background.
     SDL_setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
