@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <pixman.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,370 @@ TEST(ScalePicture, APlaceOutsideTheSurfaceIsRefusedAndAnEmptyOneDrawsNothing) {
         free_guarded(g);
     }
     SDL_FreeSurface(from);
+}
+
+// The game's own kernel scales at 9/4 where the processor has SSE2; elsewhere pixman does.
+#if defined(__SSE2__)
+constexpr bool KERNEL_BUILT = true;
+#else
+constexpr bool KERNEL_BUILT = false;
+#endif
+
+pixman_format_code_t pixman_code(Uint32 format) {
+    switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888:
+        return PIXMAN_a8r8g8b8;
+    case SDL_PIXELFORMAT_XBGR8888:
+        return PIXMAN_x8b8g8r8;
+    case SDL_PIXELFORMAT_ABGR8888:
+        return PIXMAN_a8b8g8r8;
+    default:
+        return PIXMAN_x8r8g8b8;
+    }
+}
+
+// The reference: all of `from` scaled into `place` of `into` by pixman itself, as the game
+// scales at sizes that are not whole factors (bilinear, the edges padded).
+void pixman_reference(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
+    pixman_image_t* source =
+        pixman_image_create_bits(pixman_code(from->format->format), from->w, from->h,
+                                 static_cast<uint32_t*>(from->pixels), from->pitch);
+    pixman_image_t* target =
+        pixman_image_create_bits(pixman_code(into->format->format), into->w, into->h,
+                                 static_cast<uint32_t*>(into->pixels), into->pitch);
+    pixman_transform_t scale;
+    pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(from->w) / place.w),
+                                pixman_double_to_fixed(double(from->h) / place.h));
+    pixman_image_set_transform(source, &scale);
+    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target, 0, 0, 0, 0, place.x, place.y,
+                             place.w, place.h);
+    pixman_image_unref(source);
+    pixman_image_unref(target);
+}
+
+// A picture of random pixels, alpha included, in one of the drawing formats.
+SDL_Surface* noise(int w, int h, Uint32 format, unsigned seed) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y) {
+        Uint32* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < w; ++x) {
+            row[x] = Uint32(random());
+        }
+    }
+    return picture;
+}
+
+// A surface of a drawing format with every byte at UNTOUCHED.
+SDL_Surface* untouched_surface(int w, int h, Uint32 format) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    if (surface != nullptr) {
+        std::memset(surface->pixels, UNTOUCHED, size_t(surface->pitch) * surface->h);
+    }
+    return surface;
+}
+
+// The bits of a pixel that mean something in the target: its colours, and its alpha where it
+// has one (an X format's fourth byte is anybody's).
+Uint32 meant_bits(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    return f->Rmask | f->Gmask | f->Bmask | f->Amask;
+}
+
+// How many pixels of `area` differ between two surfaces of one size and format, in the bits
+// that mean something; `first` names the first.
+int differing_pixels(SDL_Surface* a, SDL_Surface* b, SDL_Rect area, std::string& first) {
+    Uint32 mask = meant_bits(a);
+    int differing = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            Uint32 pa = raw_pixel(a, x, y) & mask;
+            Uint32 pb = raw_pixel(b, x, y) & mask;
+            if (pa != pb && differing++ == 0) {
+                char text[80];
+                std::snprintf(text, sizeof text, "%d,%d: %08X against %08X", x, y, pa, pb);
+                first = text;
+            }
+        }
+    }
+    return differing;
+}
+
+// Fullscreen on a 3840x2160 screen the picture is scaled by 9/4, where the game's own kernel
+// takes over from pixman: its pixels must be pixman's to the bit, in every pair of drawing
+// formats (red and blue swapped between them, an alpha made opaque where the picture has
+// none), at the game's size and in a small picture where every pixel is near an edge. A
+// scale that is not 9/4 stays pixman's, with the same pixels.
+TEST(ScalePicture, TheNineQuartersKernelGivesPixmansPixels) {
+    struct Case {
+        const char* what;
+        Uint32 from_format, into_format;
+        SDL_Point from_size;
+        SDL_Point window;
+        bool kernel;
+    };
+    const Case cases[] = {
+        {"XRGB8888 fullscreen on 3840x2160",
+         SDL_PIXELFORMAT_XRGB8888,
+         SDL_PIXELFORMAT_XRGB8888,
+         {WIDTH, HEIGHT},
+         {3840, 2160},
+         true},
+        {"ARGB8888",
+         SDL_PIXELFORMAT_ARGB8888,
+         SDL_PIXELFORMAT_ARGB8888,
+         {WIDTH, HEIGHT},
+         {3840, 2160},
+         true},
+        {"XBGR8888",
+         SDL_PIXELFORMAT_XBGR8888,
+         SDL_PIXELFORMAT_XBGR8888,
+         {WIDTH, HEIGHT},
+         {3840, 2160},
+         true},
+        {"ABGR8888",
+         SDL_PIXELFORMAT_ABGR8888,
+         SDL_PIXELFORMAT_ABGR8888,
+         {WIDTH, HEIGHT},
+         {3840, 2160},
+         true},
+        {"XRGB8888 into XBGR8888",
+         SDL_PIXELFORMAT_XRGB8888,
+         SDL_PIXELFORMAT_XBGR8888,
+         {WIDTH, HEIGHT},
+         {3840, 2160},
+         true},
+        {"XRGB8888 into ARGB8888",
+         SDL_PIXELFORMAT_XRGB8888,
+         SDL_PIXELFORMAT_ARGB8888,
+         {WIDTH, HEIGHT},
+         {3840, 2160},
+         true},
+        {"ABGR8888 into ARGB8888",
+         SDL_PIXELFORMAT_ABGR8888,
+         SDL_PIXELFORMAT_ARGB8888,
+         {WIDTH, HEIGHT},
+         {3840, 2160},
+         true},
+        {"a 16x12 picture into 36x27",
+         SDL_PIXELFORMAT_XRGB8888,
+         SDL_PIXELFORMAT_XRGB8888,
+         {16, 12},
+         {40, 27},
+         true},
+        {"a 20x8 picture into 45x18, swapped",
+         SDL_PIXELFORMAT_ABGR8888,
+         SDL_PIXELFORMAT_XRGB8888,
+         {20, 8},
+         {45, 20},
+         true},
+        {"fullscreen on 1920x1080: 9/8, pixman's",
+         SDL_PIXELFORMAT_XRGB8888,
+         SDL_PIXELFORMAT_XRGB8888,
+         {WIDTH, HEIGHT},
+         {1920, 1080},
+         false},
+        {"a 968x726 window: pixman's",
+         SDL_PIXELFORMAT_XRGB8888,
+         SDL_PIXELFORMAT_XRGB8888,
+         {WIDTH, HEIGHT},
+         {968, 726},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* from = noise(c.from_size.x, c.from_size.y, c.from_format, 7);
+        SDL_Surface* ours = untouched_surface(c.window.x, c.window.y, c.into_format);
+        SDL_Surface* theirs = untouched_surface(c.window.x, c.window.y, c.into_format);
+        ASSERT_TRUE(from != nullptr && ours != nullptr && theirs != nullptr) << SDL_GetError();
+        // The place as the window puts it: the largest rectangle of the picture's shape.
+        int k = std::min(c.window.x * 4 / c.from_size.x, c.window.y * 4 / c.from_size.y);
+        SDL_Rect place = {(c.window.x - c.from_size.x * k / 4) / 2,
+                          (c.window.y - c.from_size.y * k / 4) / 2, c.from_size.x * k / 4,
+                          c.from_size.y * k / 4};
+        if (c.from_size.x == WIDTH) {
+            place = picture_place(c.window.x, c.window.y);
+        }
+        EXPECT_EQ(kernel_scales(from, ours, place), c.kernel && KERNEL_BUILT);
+        ASSERT_TRUE(scale_picture(from, ours, place)) << SDL_GetError();
+        pixman_reference(from, theirs, place);
+        std::string first;
+        EXPECT_EQ(differing_pixels(ours, theirs, {0, 0, c.window.x, c.window.y}, first), 0)
+            << "the first at " << first;
+        forget_scaling();
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+    }
+}
+
+// Where the kernel applies and where it does not: only at 9/4 on both axes, between the
+// drawing formats, in rows of whole words. Everything else stays on pixman or pixel blocks.
+TEST(ScalePicture, OnlyNineQuartersBetweenDrawingFormatsTakesTheKernel) {
+    struct Case {
+        const char* what;
+        Uint32 into_format;
+        int window_w, window_h;
+        SDL_Rect place;
+        int padding;
+        bool kernel;
+    };
+    const Case cases[] = {
+        {"fullscreen on 3840x2160",
+         SDL_PIXELFORMAT_XRGB8888,
+         3840,
+         2160,
+         {480, 0, 2880, 2160},
+         0,
+         true},
+        {"the same into ABGR8888",
+         SDL_PIXELFORMAT_ABGR8888,
+         3840,
+         2160,
+         {480, 0, 2880, 2160},
+         0,
+         true},
+        {"9/4 across but not down",
+         SDL_PIXELFORMAT_XRGB8888,
+         3840,
+         2160,
+         {480, 0, 2880, 2159},
+         0,
+         false},
+        {"9/4 down but not across",
+         SDL_PIXELFORMAT_XRGB8888,
+         3840,
+         2160,
+         {480, 0, 2881, 2160},
+         0,
+         false},
+        {"twice the game's size",
+         SDL_PIXELFORMAT_XRGB8888,
+         2560,
+         1920,
+         {0, 0, 2560, 1920},
+         0,
+         false},
+        {"fullscreen on 1920x1080",
+         SDL_PIXELFORMAT_XRGB8888,
+         1920,
+         1080,
+         {240, 0, 1440, 1080},
+         0,
+         false},
+        {"a 16-bit screen at 9/4",
+         SDL_PIXELFORMAT_RGB565,
+         3840,
+         2160,
+         {480, 0, 2880, 2160},
+         0,
+         false},
+        {"a 30-bit screen at 9/4",
+         SDL_PIXELFORMAT_ARGB2101010,
+         3840,
+         2160,
+         {480, 0, 2880, 2160},
+         0,
+         false},
+        {"rows two bytes off whole words",
+         SDL_PIXELFORMAT_XRGB8888,
+         3840,
+         2160,
+         {480, 0, 2880, 2160},
+         2,
+         false},
+    };
+    SDL_Surface* from = stripes(WIDTH, HEIGHT);
+    ASSERT_NE(from, nullptr) << SDL_GetError();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Guarded g = guarded_surface(c.window_w, c.window_h, c.into_format,
+                                    natural_pitch(c.window_w, c.into_format) + c.padding);
+        ASSERT_NE(g.surface, nullptr) << SDL_GetError();
+        EXPECT_EQ(kernel_scales(from, g.surface, c.place), c.kernel && KERNEL_BUILT);
+        free_guarded(g);
+    }
+    SDL_FreeSurface(from);
+}
+
+// The present scales only the areas that changed: a part scaled alone must draw exactly the
+// pixels the whole scaling draws in its area and nothing outside it, at the picture's edges
+// and corners (where the edge pixels repeat), for single tiles and for parts at odd offsets.
+TEST(ScalePicture, APartAtNineQuartersDrawsWhatTheWholeDrawsThere) {
+    struct Case {
+        const char* what;
+        SDL_Rect part;
+    };
+    const Case cases[] = {
+        {"the top left tile", {0, 0, 32, 16}},
+        {"the top right tile", {WIDTH - 32, 0, 32, 16}},
+        {"the bottom left tile", {0, HEIGHT - 16, 32, 16}},
+        {"the bottom right tile", {WIDTH - 32, HEIGHT - 16, 32, 16}},
+        {"a tile in the middle", {640, 480, 32, 16}},
+        {"one pixel at an odd place", {33, 17, 1, 1}},
+        {"one pixel in the corner", {WIDTH - 1, HEIGHT - 1, 1, 1}},
+        {"an odd rectangle", {5, 3, 7, 9}},
+        {"the left column", {0, 0, 1, HEIGHT}},
+        {"the right columns", {WIDTH - 3, 100, 3, 501}},
+        {"the bottom row", {0, HEIGHT - 1, WIDTH, 1}},
+        {"a wide band of tiles", {96, 320, 1024, 48}},
+        {"the whole picture", {0, 0, WIDTH, HEIGHT}},
+    };
+    const SDL_Point window = {3840, 2160};
+    const SDL_Rect place = picture_place(window.x, window.y);
+    for (Uint32 into_format :
+         {Uint32(SDL_PIXELFORMAT_XRGB8888), Uint32(SDL_PIXELFORMAT_ABGR8888)}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(into_format));
+        SDL_Surface* from = noise(WIDTH, HEIGHT, SDL_PIXELFORMAT_XRGB8888, 11);
+        SDL_Surface* whole = untouched_surface(window.x, window.y, into_format);
+        SDL_Surface* parts = untouched_surface(window.x, window.y, into_format);
+        ASSERT_TRUE(from != nullptr && whole != nullptr && parts != nullptr) << SDL_GetError();
+        ASSERT_TRUE(scale_picture(from, whole, place)) << SDL_GetError();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::memset(parts->pixels, UNTOUCHED, size_t(parts->pitch) * parts->h);
+            ASSERT_TRUE(scale_picture_part(from, parts, place, c.part)) << SDL_GetError();
+            SDL_Rect area = part_in_place(c.part, {WIDTH, HEIGHT}, place);
+            std::string first;
+            EXPECT_EQ(differing_pixels(parts, whole, area, first), 0) << "the first at " << first;
+            // Outside the area nothing changed: every byte there is still UNTOUCHED.
+            int outside = 0;
+            for (int y = 0; y < parts->h; ++y) {
+                for (int x = 0; x < parts->w; ++x) {
+                    SDL_Point p = {x, y};
+                    outside += !SDL_PointInRect(&p, &area) && raw_pixel(parts, x, y) != 0xA5A5A5A5;
+                }
+            }
+            EXPECT_EQ(outside, 0) << "pixels written outside the part's area";
+        }
+        // Every tile position on its own, each compared as it is drawn.
+        std::memset(parts->pixels, UNTOUCHED, size_t(parts->pitch) * parts->h);
+        int wrong_tiles = 0;
+        std::string first_tile;
+        for (int y = 0; y < HEIGHT; y += 16) {
+            for (int x = 0; x < WIDTH; x += 32) {
+                SDL_Rect tile = {x, y, 32, 16};
+                ASSERT_TRUE(scale_picture_part(from, parts, place, tile)) << SDL_GetError();
+                std::string first;
+                if (differing_pixels(parts, whole, part_in_place(tile, {WIDTH, HEIGHT}, place),
+                                     first) != 0 &&
+                    wrong_tiles++ == 0) {
+                    first_tile = std::to_string(x) + "," + std::to_string(y) + ", " + first;
+                }
+            }
+        }
+        EXPECT_EQ(wrong_tiles, 0) << "the first tile at " << first_tile;
+        forget_scaling();
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(whole);
+        SDL_FreeSurface(parts);
+    }
 }
 
 } // namespace

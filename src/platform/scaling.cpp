@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cstring>
 #include <pixman.h>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 bool is_drawing_format(Uint32 format) {
     return format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888 ||
@@ -150,6 +154,206 @@ static bool pixman_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, S
     return true;
 }
 
+// Fullscreen on a 3840x2160 screen scales the picture by exactly 9/4 (1280x960 into
+// 2880x2160), with pixman's bilinear filter, over only the areas that changed: in a late round
+// that scaling is most of what a frame costs. Where the processor has SSE2 (every x86-64
+// one), the scaling at 9/4 between the game's 32-bit formats is done here instead, giving
+// exactly pixman's pixels at less cost: each target row first blends its two picture rows
+// once per picture column (4 of them for every 9 target columns), then each target pixel
+// blends two of those sums. pixman reads the picture at the centre of each target pixel
+// mapped back through its 16.16 fixed-point scale, and weighs the two pixels either side in
+// 1/128ths; its scale, 29127/65536, falls just short of 4/9, so its weights do not quite
+// repeat every 9 pixels (they drift by one 1/128th across the picture): the taps below
+// hold each column's and each row's own, computed once for the picture's size.
+constexpr int WEIGHT_BITS = 7; // pixman's bilinear weights, in 1/128ths
+constexpr int WEIGHT_ONE = 1 << WEIGHT_BITS;
+
+// Where each target pixel of a place reads the picture, along one axis: the picture's pixel
+// at or before its sample point (-1 before the first) and the weight of the one after it.
+struct Taps {
+    std::vector<int> first;
+    std::vector<int> weight;
+};
+
+// What each pixel of a place of one size reads of a picture of another, both axes.
+struct BilinearTaps {
+    SDL_Point from_size;
+    SDL_Point place_size;
+    Taps columns;
+    Taps rows;
+    // One target row's blend of its two picture rows, four 16-bit channels a picture column,
+    // from the column before the first to the one after the last, as pixman's PAD repeat
+    // reads beyond the edges.
+    std::vector<Uint16> sums;
+};
+static BilinearTaps taps = {};
+
+// pixman's sample point of target pixel `i` along an axis scaled by `scale`, in 16.16 fixed
+// point, as its bilinear paths take it: the pixel's centre mapped back into the picture, less
+// half a pixel. Mapping the centre of one pixel gives the same point as stepping to it.
+static pixman_fixed_t sample_point(pixman_fixed_t scale, int i) {
+    pixman_transform_t transform;
+    pixman_transform_init_scale(&transform, scale, scale);
+    pixman_fixed_t centre = pixman_int_to_fixed(i) + pixman_fixed_1 / 2;
+    pixman_vector_t point = {{centre, centre, pixman_fixed_1}};
+    pixman_transform_point_3d(&transform, &point);
+    return point.vector[0] - pixman_fixed_1 / 2;
+}
+
+// The taps of `to` target pixels reading a picture `from` long, with the same scale as
+// prepare_scaling gives pixman, and `extra` more copies of the last so that whole groups of
+// four may be read past a place's end.
+static Taps axis_taps(int from, int to, int extra) {
+    pixman_fixed_t scale = pixman_double_to_fixed(double(from) / to);
+    Taps axis;
+    for (int i = 0; i < to + extra; ++i) {
+        pixman_fixed_t point = sample_point(scale, std::min(i, to - 1));
+        axis.first.push_back(pixman_fixed_to_int(point));
+        axis.weight.push_back((point >> (16 - WEIGHT_BITS)) & (WEIGHT_ONE - 1));
+    }
+    return axis;
+}
+
+static void prepare_taps(SDL_Point from_size, SDL_Point place_size) {
+    if (taps.from_size.x == from_size.x && taps.from_size.y == from_size.y &&
+        taps.place_size.x == place_size.x && taps.place_size.y == place_size.y) {
+        return;
+    }
+    taps.from_size = from_size;
+    taps.place_size = place_size;
+    taps.columns = axis_taps(from_size.x, place_size.x, 3);
+    taps.rows = axis_taps(from_size.y, place_size.y, 0);
+    taps.sums.assign(size_t(from_size.x + 4) * 4, 0);
+}
+
+static void forget_taps() {
+    taps = {};
+}
+
+// Whether the two drawing formats hold red where the other holds blue.
+static bool swapped_order(Uint32 a, Uint32 b) {
+    auto rgb = [](Uint32 f) {
+        return f == SDL_PIXELFORMAT_XRGB8888 || f == SDL_PIXELFORMAT_ARGB8888;
+    };
+    return rgb(a) != rgb(b);
+}
+
+bool kernel_scales(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
+#if defined(__SSE2__)
+    return is_drawing_format(from->format->format) && is_drawing_format(into->format->format) &&
+           from->pitch % 4 == 0 && into->pitch % 4 == 0 && place.w * 4 == from->w * 9 &&
+           place.h * 4 == from->h * 9;
+#else
+    (void)from;
+    (void)into;
+    (void)place;
+    return false;
+#endif
+}
+
+#if defined(__SSE2__)
+// Blends picture columns `first` to `last` of the rows `top` and `bottom`, the bottom one
+// weighing `weight`/128, into 16-bit sums (at most 255 x 128, so nothing is lost), written
+// from `sums` on; `swap` exchanges red and blue, for a target of the other order.
+static void blend_rows(const Uint8* top, const Uint8* bottom, int first, int last, int weight,
+                       bool swap, Uint16* sums) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top_weight = _mm_set1_epi16(short(WEIGHT_ONE - weight));
+    const __m128i bottom_weight = _mm_set1_epi16(short(weight));
+    for (int c = first; c <= last; c += 2) {
+        __m128i t;
+        __m128i b;
+        if (c < last) {
+            t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + 4 * c));
+            b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + 4 * c));
+        } else {
+            Uint32 one_top = 0;
+            Uint32 one_bottom = 0;
+            std::memcpy(&one_top, top + 4 * c, 4);
+            std::memcpy(&one_bottom, bottom + 4 * c, 4);
+            t = _mm_cvtsi32_si128(int(one_top));
+            b = _mm_cvtsi32_si128(int(one_bottom));
+        }
+        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), top_weight),
+                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), bottom_weight));
+        if (swap) {
+            sum = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sum, _MM_SHUFFLE(3, 0, 1, 2)),
+                                      _MM_SHUFFLE(3, 0, 1, 2));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * (c - first)), sum);
+    }
+}
+
+// One target pixel from the sums of picture columns s and s + 1 (`pair` points at the first):
+// the two blended with the column's weights, then brought back to 8 bits, as pixman rounds,
+// down: four 32-bit channels.
+static __m128i blend_pair(const Uint16* pair, int weight) {
+    __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
+    __m128i side_by_side = _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8));
+    __m128i weights = _mm_set1_epi32((weight << 16) | (WEIGHT_ONE - weight));
+    return _mm_srli_epi32(_mm_madd_epi16(side_by_side, weights), 2 * WEIGHT_BITS);
+}
+
+// `count` target pixels of one row from the row's sums, four at a time, with `alpha` set in
+// each (an opaque alpha for a target that has one when the picture has none).
+static void blend_columns(const Uint16* sums, const int* first, const int* weight, int count,
+                          __m128i alpha, Uint32* out) {
+    for (int x = 0; x < count; x += 4) {
+        __m128i p[4];
+        for (int i = 0; i < 4; ++i) {
+            p[i] = blend_pair(sums + 4 * (first[x + i] + 1), weight[x + i]);
+        }
+        __m128i four = _mm_or_si128(
+            _mm_packus_epi16(_mm_packs_epi32(p[0], p[1]), _mm_packs_epi32(p[2], p[3])), alpha);
+        if (count - x >= 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), four);
+        } else {
+            Uint32 last[4];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(last), four);
+            std::memcpy(out + x, last, size_t(count - x) * 4);
+        }
+    }
+}
+
+// Scales `from` into `area` of `place` of `into` (the area in the place's coordinates), as
+// pixman's bilinear filter with PAD repeat scales it: every pixel computed from where it lies
+// in the place alone, so a part draws exactly what the whole draws there.
+static void kernel_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, SDL_Rect area) {
+    prepare_taps({from->w, from->h}, {place.w, place.h});
+    const int* first = taps.columns.first.data() + area.x;
+    const int* weight = taps.columns.weight.data() + area.x;
+    // The picture columns the area reads, from the one before the picture to the one after.
+    int lowest = first[0];
+    int highest = first[area.w - 1] + 1;
+    int read_first = std::max(lowest, 0);
+    int read_last = std::min(highest, from->w - 1);
+    bool swap = swapped_order(from->format->format, into->format->format);
+    bool opaque = SDL_ISPIXELFORMAT_ALPHA(into->format->format) &&
+                  !SDL_ISPIXELFORMAT_ALPHA(from->format->format);
+    __m128i alpha = _mm_set1_epi32(opaque ? int(into->format->Amask) : 0);
+    Uint16* sums = taps.sums.data();
+    const Uint8* pixels = static_cast<const Uint8*>(from->pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        int row = taps.rows.first[size_t(y)];
+        const Uint8* top = pixels + std::clamp(row, 0, from->h - 1) * from->pitch;
+        const Uint8* bottom = pixels + std::clamp(row + 1, 0, from->h - 1) * from->pitch;
+        blend_rows(top, bottom, read_first, read_last, taps.rows.weight[size_t(y)], swap,
+                   sums + 4 * (read_first + 1));
+        // PAD: beyond either edge the picture's edge column repeats.
+        if (lowest < 0) {
+            std::memcpy(sums, sums + 4, 8);
+        }
+        if (highest >= from->w) {
+            std::memcpy(sums + 4 * (from->w + 1), sums + 4 * from->w, 8);
+        }
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(into->pixels) +
+                                                (place.y + y) * into->pitch) +
+                      place.x + area.x;
+        blend_columns(sums, first, weight, area.w, alpha, out);
+    }
+}
+#endif
+
 // Each pixel of `part` of `from` as a k x k block of `place` in `into`, both of one 32-bit
 // format: each row is written expanded once, then copied k - 1 times below itself. The
 // pixels are read and written as whole 32-bit words, so both surfaces' rows must start on
@@ -213,6 +417,7 @@ static SDL_Surface* scaled_apart_for(SDL_Surface* from, SDL_Rect place) {
 void release_scaling() {
     forget_scaling();
     drop_scaled_apart();
+    forget_taps();
 }
 
 int whole_factor(SDL_Surface* from, SDL_Rect place) {
@@ -255,6 +460,12 @@ bool scale_picture_part(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, SD
     SDL_Rect area = part_in_place(part, {from->w, from->h}, place);
     area.x -= place.x;
     area.y -= place.y;
+#if defined(__SSE2__)
+    if (kernel_scales(from, into, place)) {
+        kernel_scale(from, into, place, area);
+        return true;
+    }
+#endif
     if (pixman_takes(into)) {
         return pixman_scale(from, into, place, area);
     }
