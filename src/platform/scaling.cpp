@@ -159,12 +159,13 @@ static bool pixman_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, S
 // that scaling is most of what a frame costs. Where the processor has SSE2 (every x86-64
 // one), the scaling at 9/4 between the game's 32-bit formats is done here instead, giving
 // exactly pixman's pixels at less cost: each target row first blends its two picture rows
-// once per picture column (4 of them for every 9 target columns), then each target pixel
-// blends two of those sums. pixman reads the picture at the centre of each target pixel
+// once per picture column (4 of them for every 9 target columns) and lays each column's sums
+// beside the next one's, so that each target pixel is then one multiply-add of such a pair
+// with its column's weights. pixman reads the picture at the centre of each target pixel
 // mapped back through its 16.16 fixed-point scale, and weighs the two pixels either side in
 // 1/128ths; its scale, 29127/65536, falls just short of 4/9, so its weights do not quite
-// repeat every 9 pixels (they drift by one 1/128th across the picture): the taps below
-// hold each column's and each row's own, computed once for the picture's size.
+// repeat every 9 pixels (they drift by one 1/128th across the picture): the taps below hold
+// each column's and each row's own, computed once for the picture's size.
 constexpr int WEIGHT_BITS = 7; // pixman's bilinear weights, in 1/128ths
 constexpr int WEIGHT_ONE = 1 << WEIGHT_BITS;
 
@@ -175,16 +176,21 @@ struct Taps {
     std::vector<int> weight;
 };
 
-// What each pixel of a place of one size reads of a picture of another, both axes.
+// What each pixel of a place of one size reads of a picture of another.
 struct BilinearTaps {
     SDL_Point from_size;
     SDL_Point place_size;
     Taps columns;
     Taps rows;
-    // One target row's blend of its two picture rows, four 16-bit channels a picture column,
-    // from the column before the first to the one after the last, as pixman's PAD repeat
-    // reads beyond the edges.
-    std::vector<Uint16> sums;
+    // Per target column: where its pair of column sums lies in `pairs`, and its two weights
+    // as the multiply-add takes them, four times over.
+    std::vector<int> pair_at;
+    std::vector<Uint32> pair_weights;
+    // One target row's pairs: for each picture column from the one before the picture to the
+    // last, its sums of the two picture rows (at most 255 x 128 a channel) and the next
+    // column's, channel by channel side by side: pixman's PAD repeat reads the edge columns
+    // beyond the edges.
+    std::vector<Uint16> pairs;
 };
 static BilinearTaps taps = {};
 
@@ -223,7 +229,15 @@ static void prepare_taps(SDL_Point from_size, SDL_Point place_size) {
     taps.place_size = place_size;
     taps.columns = axis_taps(from_size.x, place_size.x, 3);
     taps.rows = axis_taps(from_size.y, place_size.y, 0);
-    taps.sums.assign(size_t(from_size.x + 4) * 4, 0);
+    taps.pair_at.clear();
+    taps.pair_weights.clear();
+    for (size_t x = 0; x < taps.columns.first.size(); ++x) {
+        int weight = taps.columns.weight[x];
+        taps.pair_at.push_back(8 * (taps.columns.first[x] + 1));
+        taps.pair_weights.insert(taps.pair_weights.end(), 4,
+                                 Uint32(weight << 16 | (WEIGHT_ONE - weight)));
+    }
+    taps.pairs.assign(size_t(from_size.x + 2) * 8, 0);
 }
 
 static void forget_taps() {
@@ -252,59 +266,99 @@ bool kernel_scales(SDL_Surface* from, SDL_Surface* into, SDL_Rect place) {
 }
 
 #if defined(__SSE2__)
-// Blends picture columns `first` to `last` of the rows `top` and `bottom`, the bottom one
-// weighing `weight`/128, into 16-bit sums (at most 255 x 128, so nothing is lost), written
-// from `sums` on; `swap` exchanges red and blue, for a target of the other order.
-static void blend_rows(const Uint8* top, const Uint8* bottom, int first, int last, int weight,
-                       bool swap, Uint16* sums) {
+// The two picture rows one target row blends, the bottom one weighing `bottom_weight`/128;
+// `swap` exchanges red and blue, for a target of the other order.
+struct RowBlend {
+    const Uint8* top;
+    const Uint8* bottom;
+    __m128i top_weight;
+    __m128i bottom_weight;
+    bool swap;
+};
+
+// The blended sums of the pixels in the low halves of `top` and `bottom`: 16-bit channels.
+static __m128i sums_of(const RowBlend& row, __m128i top, __m128i bottom) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i top_weight = _mm_set1_epi16(short(WEIGHT_ONE - weight));
-    const __m128i bottom_weight = _mm_set1_epi16(short(weight));
-    for (int c = first; c <= last; c += 2) {
-        __m128i t;
-        __m128i b;
-        if (c < last) {
-            t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + 4 * c));
-            b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + 4 * c));
-        } else {
-            Uint32 one_top = 0;
-            Uint32 one_bottom = 0;
-            std::memcpy(&one_top, top + 4 * c, 4);
-            std::memcpy(&one_bottom, bottom + 4 * c, 4);
-            t = _mm_cvtsi32_si128(int(one_top));
-            b = _mm_cvtsi32_si128(int(one_bottom));
+    __m128i sum =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), row.top_weight),
+                      _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), row.bottom_weight));
+    if (row.swap) {
+        sum = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sum, _MM_SHUFFLE(3, 0, 1, 2)),
+                                  _MM_SHUFFLE(3, 0, 1, 2));
+    }
+    return sum;
+}
+
+// The sums of picture columns c and c + 1.
+static __m128i two_columns(const RowBlend& row, int c) {
+    return sums_of(row, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.top + 4 * c)),
+                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.bottom + 4 * c)));
+}
+
+// The sums of picture column c alone, in the low half.
+static __m128i one_column(const RowBlend& row, int c) {
+    Uint32 top = 0;
+    Uint32 bottom = 0;
+    std::memcpy(&top, row.top + 4 * c, 4);
+    std::memcpy(&bottom, row.bottom + 4 * c, 4);
+    return sums_of(row, _mm_cvtsi32_si128(int(top)), _mm_cvtsi32_si128(int(bottom)));
+}
+
+// Stores the pair of column c: the sums in the low halves of `left` (column c) and `right`
+// (column c + 1), channel by channel side by side.
+static void store_pair(Uint16* pairs, int c, __m128i left, __m128i right) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + 8 * (c + 1)),
+                     _mm_unpacklo_epi16(left, right));
+}
+
+// The pairs of picture columns `lowest` to `highest` - 1 of one target row, for a picture
+// `columns` wide: the columns beyond its edges repeat the edge's.
+static void blend_rows(const RowBlend& row, int lowest, int highest, int columns, Uint16* pairs) {
+    if (lowest < 0) {
+        __m128i edge = one_column(row, 0);
+        store_pair(pairs, -1, edge, edge);
+    }
+    if (highest >= columns) {
+        __m128i edge = one_column(row, columns - 1);
+        store_pair(pairs, columns - 1, edge, edge);
+    }
+    int low = std::max(lowest, 0);
+    int high = std::min(highest, columns - 1);
+    __m128i previous = _mm_setzero_si128();
+    int c = low;
+    for (; c < high; c += 2) {
+        __m128i both = two_columns(row, c);
+        __m128i second = _mm_srli_si128(both, 8);
+        if (c > low) {
+            store_pair(pairs, c - 1, previous, both);
         }
-        __m128i sum = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), top_weight),
-                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), bottom_weight));
-        if (swap) {
-            sum = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sum, _MM_SHUFFLE(3, 0, 1, 2)),
-                                      _MM_SHUFFLE(3, 0, 1, 2));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * (c - first)), sum);
+        store_pair(pairs, c, both, second);
+        previous = second;
+    }
+    if (c == high && c > low) {
+        store_pair(pairs, c - 1, previous, one_column(row, c));
     }
 }
 
-// One target pixel from the sums of picture columns s and s + 1 (`pair` points at the first):
-// the two blended with the column's weights, then brought back to 8 bits, as pixman rounds,
-// down: four 32-bit channels.
-static __m128i blend_pair(const Uint16* pair, int weight) {
-    __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
-    __m128i side_by_side = _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8));
-    __m128i weights = _mm_set1_epi32((weight << 16) | (WEIGHT_ONE - weight));
-    return _mm_srli_epi32(_mm_madd_epi16(side_by_side, weights), 2 * WEIGHT_BITS);
+// One target pixel: its pair of column sums blended with its weights and brought back to 8
+// bits, rounding down as pixman does: four 32-bit channels.
+static __m128i blend_pair(const Uint16* pair, const Uint32* weights) {
+    __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
+    __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights));
+    return _mm_srli_epi32(_mm_madd_epi16(sums, both), 2 * WEIGHT_BITS);
 }
 
-// `count` target pixels of one row from the row's sums, four at a time, with `alpha` set in
+// `count` target pixels of one row from the row's pairs, four at a time, with `alpha` set in
 // each (an opaque alpha for a target that has one when the picture has none).
-static void blend_columns(const Uint16* sums, const int* first, const int* weight, int count,
+static void blend_columns(const Uint16* pairs, const int* pair_at, const Uint32* weights, int count,
                           __m128i alpha, Uint32* out) {
     for (int x = 0; x < count; x += 4) {
-        __m128i p[4];
-        for (int i = 0; i < 4; ++i) {
-            p[i] = blend_pair(sums + 4 * (first[x + i] + 1), weight[x + i]);
-        }
-        __m128i four = _mm_or_si128(
-            _mm_packus_epi16(_mm_packs_epi32(p[0], p[1]), _mm_packs_epi32(p[2], p[3])), alpha);
+        __m128i a = blend_pair(pairs + pair_at[x], weights + 4 * x);
+        __m128i b = blend_pair(pairs + pair_at[x + 1], weights + 4 * x + 4);
+        __m128i c = blend_pair(pairs + pair_at[x + 2], weights + 4 * x + 8);
+        __m128i d = blend_pair(pairs + pair_at[x + 3], weights + 4 * x + 12);
+        __m128i four =
+            _mm_or_si128(_mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)), alpha);
         if (count - x >= 4) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), four);
         } else {
@@ -320,36 +374,28 @@ static void blend_columns(const Uint16* sums, const int* first, const int* weigh
 // in the place alone, so a part draws exactly what the whole draws there.
 static void kernel_scale(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, SDL_Rect area) {
     prepare_taps({from->w, from->h}, {place.w, place.h});
-    const int* first = taps.columns.first.data() + area.x;
-    const int* weight = taps.columns.weight.data() + area.x;
     // The picture columns the area reads, from the one before the picture to the one after.
-    int lowest = first[0];
-    int highest = first[area.w - 1] + 1;
-    int read_first = std::max(lowest, 0);
-    int read_last = std::min(highest, from->w - 1);
-    bool swap = swapped_order(from->format->format, into->format->format);
+    int lowest = taps.columns.first[size_t(area.x)];
+    int highest = taps.columns.first[size_t(area.x + area.w - 1)] + 1;
     bool opaque = SDL_ISPIXELFORMAT_ALPHA(into->format->format) &&
                   !SDL_ISPIXELFORMAT_ALPHA(from->format->format);
     __m128i alpha = _mm_set1_epi32(opaque ? int(into->format->Amask) : 0);
-    Uint16* sums = taps.sums.data();
+    RowBlend row = {nullptr, nullptr, _mm_setzero_si128(), _mm_setzero_si128(),
+                    swapped_order(from->format->format, into->format->format)};
     const Uint8* pixels = static_cast<const Uint8*>(from->pixels);
     for (int y = area.y; y < area.y + area.h; ++y) {
-        int row = taps.rows.first[size_t(y)];
-        const Uint8* top = pixels + std::clamp(row, 0, from->h - 1) * from->pitch;
-        const Uint8* bottom = pixels + std::clamp(row + 1, 0, from->h - 1) * from->pitch;
-        blend_rows(top, bottom, read_first, read_last, taps.rows.weight[size_t(y)], swap,
-                   sums + 4 * (read_first + 1));
-        // PAD: beyond either edge the picture's edge column repeats.
-        if (lowest < 0) {
-            std::memcpy(sums, sums + 4, 8);
-        }
-        if (highest >= from->w) {
-            std::memcpy(sums + 4 * (from->w + 1), sums + 4 * from->w, 8);
-        }
+        int first = taps.rows.first[size_t(y)];
+        int weight = taps.rows.weight[size_t(y)];
+        row.top = pixels + std::clamp(first, 0, from->h - 1) * from->pitch;
+        row.bottom = pixels + std::clamp(first + 1, 0, from->h - 1) * from->pitch;
+        row.top_weight = _mm_set1_epi16(short(WEIGHT_ONE - weight));
+        row.bottom_weight = _mm_set1_epi16(short(weight));
+        blend_rows(row, lowest, highest, from->w, taps.pairs.data());
         Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(into->pixels) +
                                                 (place.y + y) * into->pitch) +
                       place.x + area.x;
-        blend_columns(sums, first, weight, area.w, alpha, out);
+        blend_columns(taps.pairs.data(), taps.pair_at.data() + area.x,
+                      taps.pair_weights.data() + 4 * size_t(area.x), area.w, alpha, out);
     }
 }
 #endif
