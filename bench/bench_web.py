@@ -17,12 +17,15 @@ zip unpacked and served by a plain static server on this machine, as in the brow
 - The idle main menu's CPU cost: CPU time per second of wall time of all of Chromium's
   processes (browser, renderer, GPU and utility processes, from /proc) with the menu open
   and no input, against the same browser showing a blank page from the same server, and a
-  blank page that asks for the gamepads once (as SDL does when it starts), which sets
-  Chromium polling for gamepads for as long as the page is open; taking turns, each three
-  times.
+  blank page that asks for the gamepads once (as SDL does when it starts), and one that only
+  listens for a gamepad being plugged in: either sets Chromium polling for gamepads for as
+  long as the page is open; taking turns, each three times.
 - A round's CPU cost: Chromium's processes during round 1, against the desktop game and its
   X server (a private Xvfb, as the program tests run it) during round 1 of the same build's
-  desktop game, one after the other, each twice, taking turns.
+  desktop game, one after the other, each twice, taking turns; then a page that does nothing
+  but move a square on a canvas of the game's size, the least a moving picture costs there.
+
+PLUMADRIFT_BENCH_PARTS=rates,first,idle,round (all by default) picks the figures to take.
 """
 
 import glob
@@ -58,6 +61,40 @@ IDLE_TURNS = 3
 BLANK = "<!doctype html><title>blank</title>"
 PADS = ("<!doctype html><title>pads</title>"
         "<script>navigator.getGamepads(); addEventListener('gamepadconnected', () => {});</script>")
+LISTENER = ("<!doctype html><title>pad listener</title>"
+            "<script>addEventListener('gamepadconnected', () => {});</script>")
+# The least a page showing a moving picture can cost: a 1280x960 opaque canvas fitted to the
+# page as the game's is, on which each animation frame puts one 96x96 square that moves, from
+# a picture kept in memory (as the game's present does, with a dirty rectangle).
+CANVAS = """<!doctype html><title>canvas</title>
+<style>html, body { margin: 0; height: 100%; overflow: hidden; background: #000; }
+canvas { position: absolute; }</style>
+<canvas id="c" width="1280" height="960"></canvas>
+<script>
+const canvas = document.getElementById('c');
+const k = Math.max(1, Math.min(Math.floor(innerWidth / 4), Math.floor(innerHeight / 3)));
+canvas.style.width = 4 * k + 'px';
+canvas.style.height = 3 * k + 'px';
+canvas.style.left = Math.floor((innerWidth - 4 * k) / 2) + 'px';
+canvas.style.top = Math.floor((innerHeight - 3 * k) / 2) + 'px';
+const context = canvas.getContext('2d', {alpha: false});
+const picture = context.createImageData(1280, 960);
+for (let i = 0; i < picture.data.length; i += 4) {
+  picture.data[i] = (i >> 4) & 255; picture.data[i + 1] = (i >> 12) & 255;
+  picture.data[i + 2] = 200; picture.data[i + 3] = 255;
+}
+context.putImageData(picture, 0, 0);
+let n = 0;
+function frame() {
+  n = (n + 1) % 1000;
+  context.putImageData(picture, 0, 0, n, 400 + (n % 7), 96, 96);
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script>"""
+# Which figures to take: all of them unless PLUMADRIFT_BENCH_PARTS names some of
+# "rates,first,idle,round".
+PARTS = set(os.environ.get("PLUMADRIFT_BENCH_PARTS", "rates,first,idle,round").split(","))
 # Round 1 lasts about 16 s unsteered; its clouds may meet Vexlo after 8.
 ROUND_SECONDS = 5.0
 FIRST_FRAME_RUNS = 5
@@ -147,13 +184,15 @@ def first_frames(server):
 def idle_costs(server, folder):
     """Shares of a core of a blank page, a blank page that asks for the gamepads and the idle
     menu, each measured IDLE_TURNS times, taking turns."""
-    for name, text in (("blank.html", BLANK), ("pads.html", PADS)):
+    for name, text in (("blank.html", BLANK), ("pads.html", PADS), ("listener.html", LISTENER)):
         with open(os.path.join(folder, name), "w") as page:
             page.write(text)
-    shares = {"blank page": [], "blank page asking for gamepads": [], "idle main menu": []}
+    shares = {"blank page": [], "blank page asking for gamepads": [],
+              "blank page listening for gamepads": [], "idle main menu": []}
     for _ in range(IDLE_TURNS):
         for name, url in (("blank page", "/blank.html"),
-                          ("blank page asking for gamepads", "/pads.html")):
+                          ("blank page asking for gamepads", "/pads.html"),
+                          ("blank page listening for gamepads", "/listener.html")):
             page = browser.Browser(probe=False)
             try:
                 page.open(server.origin + url)
@@ -181,6 +220,19 @@ def round_in_tab(server):
     finally:
         page.close()
     return share, ended
+
+
+def moving_canvas(server, folder):
+    """Share of a core of the page that only moves a square on a canvas (CANVAS)."""
+    with open(os.path.join(folder, "canvas.html"), "w") as text:
+        text.write(CANVAS)
+    page = browser.Browser(probe=False)
+    try:
+        page.open(server.origin + "/canvas.html")
+        time.sleep(1)
+        return share_of_a_core(page.process_ids, ROUND_SECONDS)
+    finally:
+        page.close()
 
 
 def round_on_desktop():
@@ -225,41 +277,49 @@ def main():
         for name, size, packed in sorted(members, key=lambda m: -m[2])[:8]:
             print(f"  {name:50} {size:>10} bytes, {packed:>9} packed")
 
-        print("\n## Frames put on the canvas per second (browser's animation frames/s)")
-        print(f"{'browser':22} {'play':>8} {'(rAF)':>8} {'pause':>8} {'(rAF)':>8}")
-        for name, play, play_ticks, pause, pause_ticks in rates(server):
-            print(f"{name:22} {play:8.1f} {play_ticks:8.0f} {pause:8.1f} {pause_ticks:8.0f}")
+        if "rates" in PARTS:
+            print("\n## Frames put on the canvas per second (browser's animation frames/s)")
+            print(f"{'browser':22} {'play':>8} {'(rAF)':>8} {'pause':>8} {'(rAF)':>8}")
+            for name, play, play_ticks, pause, pause_ticks in rates(server):
+                print(f"{name:22} {play:8.1f} {play_ticks:8.0f} {pause:8.1f} {pause_ticks:8.0f}")
 
-        cold, warm = first_frames(server)
-        print("\n## First frame on the canvas, ms from the page's opening")
-        print(f"  new browser: median {statistics.median(cold):.0f}  "
-              f"(runs: {', '.join(f'{t:.0f}' for t in cold)})")
-        print(f"  reload:      median {statistics.median(warm):.0f}  "
-              f"(runs: {', '.join(f'{t:.0f}' for t in warm)})")
+        if "first" in PARTS:
+            cold, warm = first_frames(server)
+            print("\n## First frame on the canvas, ms from the page's opening")
+            print(f"  new browser: median {statistics.median(cold):.0f}  "
+                  f"(runs: {', '.join(f'{t:.0f}' for t in cold)})")
+            print(f"  reload:      median {statistics.median(warm):.0f}  "
+                  f"(runs: {', '.join(f'{t:.0f}' for t in warm)})")
 
-        shares = idle_costs(server, folder)
-        print(f"\n## Idle, Chromium's processes, % of a core over {IDLE_SECONDS:.0f} s")
-        for name, values in shares.items():
-            print(f"  {name:32} median {100 * statistics.median(values):5.2f}  "
-                  f"({', '.join(f'{100 * v:.2f}' for v in values)})")
-        menu = statistics.median(shares["idle main menu"])
-        for name in ("blank page", "blank page asking for gamepads"):
-            print(f"  menu - {name}: {100 * (menu - statistics.median(shares[name])):+.2f}")
+        if "idle" in PARTS:
+            shares = idle_costs(server, folder)
+            print(f"\n## Idle, Chromium's processes, % of a core over {IDLE_SECONDS:.0f} s")
+            for name, values in shares.items():
+                print(f"  {name:32} median {100 * statistics.median(values):5.2f}  "
+                      f"({', '.join(f'{100 * v:.2f}' for v in values)})")
+            menu = statistics.median(shares["idle main menu"])
+            for name in ("blank page", "blank page asking for gamepads",
+                         "blank page listening for gamepads"):
+                print(f"  menu - {name}: {100 * (menu - statistics.median(shares[name])):+.2f}")
 
-        print(f"\n## Round 1, % of a core over {ROUND_SECONDS:.0f} s")
-        tabs, desktops = [], []
-        for _ in range(2):
-            share, ended = round_in_tab(server)
-            tabs.append(share)
-            print(f"  tab (all of Chromium):      {100 * share:6.1f}"
-                  + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
-            game_share, x_share, ended = round_on_desktop()
-            desktops.append(game_share + x_share)
-            print(f"  desktop game + Xvfb:        {100 * (game_share + x_share):6.1f}"
-                  f"  (game {100 * game_share:.1f}, Xvfb {100 * x_share:.1f})"
-                  + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
-        print(f"  tab / desktop (medians): "
-              f"{statistics.median(tabs) / statistics.median(desktops):.2f}")
+        if "round" in PARTS:
+            print(f"\n## Round 1, % of a core over {ROUND_SECONDS:.0f} s")
+            tabs, desktops = [], []
+            for _ in range(2):
+                share, ended = round_in_tab(server)
+                tabs.append(share)
+                print(f"  tab (all of Chromium):      {100 * share:6.1f}"
+                      + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
+                game_share, x_share, ended = round_on_desktop()
+                desktops.append(game_share + x_share)
+                print(f"  desktop game + Xvfb:        {100 * (game_share + x_share):6.1f}"
+                      f"  (game {100 * game_share:.1f}, Xvfb {100 * x_share:.1f})"
+                      + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
+            print(f"  tab / desktop (medians): "
+                  f"{statistics.median(tabs) / statistics.median(desktops):.2f}")
+            canvases = [moving_canvas(server, folder) for _ in range(2)]
+            print(f"  a page moving a square on a canvas: "
+                  f"{', '.join(f'{100 * c:.1f}' for c in canvases)}")
     finally:
         server.close()
         shutil.rmtree(temp)

@@ -22,6 +22,8 @@ suite=bookworm
 packages=(freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf pixman googletest)
 
 jobs=$(nproc)
+# Built in the background of CI's tests, which come first.
+renice -n 10 -p $$ >/dev/null
 host=x86_64-w64-mingw32
 # The name the cache's folder has in what the compiler records of it.
 mapped=/plumadrift-windows

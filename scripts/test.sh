@@ -3,17 +3,17 @@
 # suite: the in-process tests on SDL's dummy drivers, the tests of the built program under a
 # virtual X server, and the checks of the install and the Debian package; then the same
 # suite once more with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/; then a
-# clang build (scripts/test-clang.sh), the arm64 cross build under qemu
-# (scripts/test-arm64.sh) and the Windows cross build under wine, with its zip
+# clang build (scripts/test-clang.sh) and the arm64 cross build under qemu
+# (scripts/test-arm64.sh); the whole suite in a Debian 13 system and in a Debian testing one
+# (scripts/test-debian.sh), as root; then the Windows cross build under wine, with its zip
 # (scripts/test-windows.sh), and the web build in headless Chromium, with its zip
-# (scripts/test-web.sh); then the whole suite in a Debian 13 system and in a Debian testing
-# one (scripts/test-debian.sh), as root. Our own builds make every warning an error.
+# (scripts/test-web.sh). Our own builds make every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
 
 # The Debian systems are made, or brought up to date, while the host builds and tests: that
-# is mostly fetching and unpacking packages. Their tests come last.
+# is mostly fetching and unpacking packages. Their tests come after the arm64 step.
 # The Windows and the web libraries are built from Debian's sources, or found kept, meanwhile
 # too, one after the other: the Windows ones twice, the second time in another cache, whose
 # bytes the Windows step compares with the first's.
@@ -68,6 +68,22 @@ scripts/test-clang.sh
 echo "== arm64"
 scripts/test-arm64.sh
 
+# The Debian systems are made long before the Windows and the web libraries on a fresh
+# machine: their suites come first, while those libraries are still being built.
+if [[ -n "$systems_log" ]]; then
+  status=0
+  wait "$systems_maker" || status=$?
+  systems_maker=
+  cat "$systems_log"
+  ((status == 0)) || exit "$status"
+  echo "== Debian 13 (trixie)"
+  scripts/test-debian.sh test trixie
+  echo "== Debian testing (SDL 3 through sdl2-compat)"
+  scripts/test-debian.sh test testing
+else
+  echo "== Debian 13 and testing: skipped, making their systems needs root"
+fi
+
 # The Windows libraries are made first: their step need not wait for the web ones.
 until [[ -s "$windows_log.status" ]] || ! kill -0 "$windows_maker" 2>/dev/null; do
   sleep 2
@@ -85,17 +101,3 @@ cat "$web_log"
 ((status == 0)) || exit "$status"
 echo "== the web"
 scripts/test-web.sh
-
-if [[ -n "$systems_log" ]]; then
-  status=0
-  wait "$systems_maker" || status=$?
-  systems_maker=
-  cat "$systems_log"
-  ((status == 0)) || exit "$status"
-  echo "== Debian 13 (trixie)"
-  scripts/test-debian.sh test trixie
-  echo "== Debian testing (SDL 3 through sdl2-compat)"
-  scripts/test-debian.sh test testing
-else
-  echo "== Debian 13 and testing: skipped, making their systems needs root"
-fi

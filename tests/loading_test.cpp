@@ -7,6 +7,7 @@
 #include "support/frames.h"
 
 #include <SDL2/SDL_image.h>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -146,6 +147,68 @@ TEST(Faces, TextLinesFitBetweenTheScreensLinePitch) {
     EXPECT_LT(small->h, large->h);
     SDL_FreeSurface(small);
     SDL_FreeSurface(large);
+}
+
+// Whether two lines are the same picture: the same size and the same bytes in every row.
+bool same_line(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) {
+        return false;
+    }
+    for (int y = 0; y < a->h; ++y) {
+        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                        static_cast<Uint8*>(b->pixels) + y * b->pitch, size_t(a->w) * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A line asked for again is a copy of the one kept, which the caller frees as its own, and a
+// line differing in its face, text or colour is drawn anew.
+TEST(Faces, LinesAskedForAgainAreCopiesOfTheSamePicture) {
+    SDL_Surface* first = render_text(FONT, "Round 3", BLACK);
+    struct Case {
+        const char* name;
+        TTF_Font* font;
+        const char* text;
+        SDL_Color color;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same line", FONT, "Round 3", BLACK, true},
+        {"another round", FONT, "Round 4", BLACK, false},
+        {"another face", SMALL_FONT, "Round 3", BLACK, false},
+        {"another colour", FONT, "Round 3", {255, 255, 255, 255}, false},
+        {"the same line once more", FONT, "Round 3", BLACK, true},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* line = render_text(c.font, c.text, c.color);
+        ASSERT_NE(line, nullptr) << c.name;
+        EXPECT_NE(line, first) << c.name << ": the caller's own copy";
+        EXPECT_EQ(same_line(line, first), c.same) << c.name;
+        SDL_Surface* drawn = TTF_RenderUTF8_Blended(c.font, c.text, c.color);
+        EXPECT_TRUE(same_line(line, drawn)) << c.name << ": as the face draws it";
+        SDL_FreeSurface(drawn);
+        SDL_FreeSurface(line);
+    }
+    SDL_FreeSurface(first);
+}
+
+// A face closed and another opened, which may be given the same address, draws its own lines.
+TEST(Faces, AClosedFacesLinesAreNotGivenForTheNextFace) {
+    TTF_Font* large = open_face(face_file_path(), 50);
+    ASSERT_NE(large, nullptr);
+    SDL_FreeSurface(render_text(large, "Record 9", BLACK));
+    close_face(large);
+    TTF_Font* small = open_face(face_file_path(), 30);
+    ASSERT_NE(small, nullptr);
+    SDL_Surface* line = render_text(small, "Record 9", BLACK);
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended(small, "Record 9", BLACK);
+    EXPECT_TRUE(same_line(line, drawn))
+        << "a " << line->h << "-pixel line from a face that draws " << drawn->h << "-pixel ones";
+    SDL_FreeSurface(drawn);
+    SDL_FreeSurface(line);
+    close_face(small);
 }
 
 TEST(Faces, TheFaceFileIsFoundBesideTheProgram) {

@@ -549,11 +549,25 @@ TEST(ChangedPresent, PausedFramesShowWhatFramesDrawnFromScratchShow) {
             std::string where = std::to_string(size.x) + "x" + std::to_string(size.y) + ", frame " +
                                 std::to_string(frame);
             EXPECT_EQ(drawn_record.state == DrawnState::following, followed) << where;
+            // Once, an event of the window's (a change of focus) comes before a repeated frame.
+            bool window_event = frame == 12;
+            if (window_event) {
+                SDL_Event focus = {};
+                focus.type = SDL_WINDOWEVENT;
+                focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+                focus.window.windowID = SDL_GetWindowID(window);
+                SDL_PushEvent(&focus);
+                SDL_FlushEvent(SDL_WINDOWEVENT);
+            }
             script::sent.clear();
             present_frame();
-            if (repeat) {
+            if (repeat && window_event) {
+                // Nothing changed, but the display's own drawing of the window may have.
                 ASSERT_EQ(script::sent.size(), 1u) << where;
                 EXPECT_LE(script::sent[0].w * script::sent[0].h, 1) << where;
+            } else if (repeat) {
+                // The display shows this frame already: it is sent nothing.
+                EXPECT_TRUE(script::sent.empty()) << where;
             }
             EXPECT_EQ(pixels_differing(screen, scratch[frame]), 0) << where << " as drawn";
             SCOPED_TRACE(where);

@@ -178,7 +178,7 @@ static bool show_whole_picture() {
 
 // Scales and sends only the areas in which the frame differs from the one shown: the sky
 // that stays as it was is neither scaled nor sent again.
-static bool show_changes(const Changes& changes) {
+static bool show_changes(const Changes& changes, bool window_news) {
     SDL_Rect sent[MOST_CHANGES];
     for (int i = 0; i < changes.count; ++i) {
         const SDL_Rect& part = changes.areas[i];
@@ -191,8 +191,13 @@ static bool show_changes(const Changes& changes) {
     }
     int count = changes.count;
     if (count == 0) {
-        // Nothing changed, yet the display is still given a present, of one pixel: a Wayland
-        // window shows the title bar it draws for itself only with its next present.
+        // Nothing changed: the display shows this frame already, and a paused round sends it
+        // nothing. After an event of the window's it is still given a present, of one pixel:
+        // a Wayland window shows the title bar it draws for itself, which a change of focus
+        // or size redraws, only with its next present.
+        if (!window_news) {
+            return shown_trusted;
+        }
         sent[0] = {picture.x, picture.y, 1, 1};
         count = 1;
     }
@@ -202,10 +207,11 @@ static bool show_changes(const Changes& changes) {
 
 // `changes` is what the frame changes since the one presented before, when that is known.
 static bool show_on_window(const Changes* changes) {
+    bool window_news = take_window_news();
     if (!window_shown || whole_window_wanted() || !shown_trusted || changes == nullptr) {
         return show_whole_picture();
     }
-    return show_changes(*changes);
+    return show_changes(*changes, window_news);
 }
 
 // The window's size may have changed since the last frame: the desktop made it fullscreen,

@@ -7,10 +7,15 @@
 
 static bool minimized = false;
 static bool whole_wanted = true;
+static bool news = true;
 
 // Uncovered, shown again or given another size, the window may have lost on the display what
 // it showed beside the picture, the black bars: the next frame sends the whole window.
+// Any event of the window's is news the display may want a present for.
 static int watch(void*, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) {
+        news = true;
+    }
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_MINIMIZED) {
         minimized = true;
     } else if (is_window_change(*event)) {
@@ -29,6 +34,7 @@ void stop_watching_window_state() {
     SDL_DelEventWatch(watch, nullptr);
     minimized = false;
     whole_wanted = true;
+    news = true;
 }
 
 bool window_minimized() {
@@ -41,4 +47,10 @@ bool whole_window_wanted() {
 
 void want_whole_window(bool wanted) {
     whole_wanted = wanted;
+}
+
+bool take_window_news() {
+    bool taken = news;
+    news = false;
+    return taken;
 }

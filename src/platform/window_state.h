@@ -16,3 +16,6 @@ bool window_minimized();
 bool whole_window_wanted();
 // Marks the whole window as wanted (a new surface) or as sent.
 void want_whole_window(bool wanted);
+// Whether any event of the window's came since this was last asked: it was focused, moved,
+// shown, given another size or anything else. Asking forgets it.
+bool take_window_news();

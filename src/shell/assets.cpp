@@ -110,7 +110,7 @@ void release_assets() {
     soundtrack = nullptr;
     for (TTF_Font** face : {&FONT, &SMALL_FONT}) {
         if (*face != nullptr) {
-            TTF_CloseFont(*face);
+            close_face(*face);
             *face = nullptr;
         }
     }

@@ -5,6 +5,7 @@
 #include "shell/settings.h"
 
 #include <algorithm>
+#include <vector>
 
 TTF_Font* FONT = nullptr;
 TTF_Font* SMALL_FONT = nullptr;
@@ -25,8 +26,49 @@ TTF_Font* open_face(const std::string& path, int size) {
     return TTF_OpenFont(path.c_str(), size * 7 / 10);
 }
 
+// The lines rendered lately, kept: every frame of a round draws its HUD's lines again, and a
+// paused one its line too, and shaping and smoothing a line costs many times what copying it
+// does. A screen's own lines all fit; the oldest line goes first.
+struct KeptLine {
+    TTF_Font* font;
+    std::string text;
+    SDL_Color color;
+    SDL_Surface* image;
+};
+static const size_t MOST_KEPT_LINES = 12;
+static std::vector<KeptLine> kept_lines;
+
+static bool same_color(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+void close_face(TTF_Font* face) {
+    std::erase_if(kept_lines, [face](const KeptLine& line) {
+        if (line.font != face) {
+            return false;
+        }
+        SDL_FreeSurface(line.image);
+        return true;
+    });
+    TTF_CloseFont(face);
+}
+
 SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color) {
-    return TTF_RenderUTF8_Blended(font, text.c_str(), color);
+    for (const KeptLine& line : kept_lines) {
+        if (line.font == font && line.text == text && same_color(line.color, color)) {
+            return SDL_DuplicateSurface(line.image);
+        }
+    }
+    SDL_Surface* image = TTF_RenderUTF8_Blended(font, text.c_str(), color);
+    SDL_Surface* kept = image != nullptr ? SDL_DuplicateSurface(image) : nullptr;
+    if (kept != nullptr) {
+        if (kept_lines.size() == MOST_KEPT_LINES) {
+            SDL_FreeSurface(kept_lines.front().image);
+            kept_lines.erase(kept_lines.begin());
+        }
+        kept_lines.push_back({font, text, color, kept});
+    }
+    return image;
 }
 
 // Lines come from render_text: 32-bit pixels with an alpha channel.

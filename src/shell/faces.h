@@ -13,8 +13,13 @@ std::string face_file_path();
 // Opens a face at one of the game's size values (50 for FONT, 30 for SMALL_FONT).
 TTF_Font* open_face(const std::string& path, int size);
 
+// Closes a face, forgetting the lines kept from it first: a face opened later may be given
+// its address.
+void close_face(TTF_Font* face);
+
 // Renders one line antialiased in one colour on a transparent background. The caller
-// measures the image to place it and frees it with SDL_FreeSurface.
+// measures the image to place it and frees it with SDL_FreeSurface. The lines rendered
+// lately are kept, and a line asked for again is a copy of the kept one.
 SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color);
 // Whether a rendered line has at least one pixel that is not fully transparent.
 bool has_ink(SDL_Surface* line);

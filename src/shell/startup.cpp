@@ -204,7 +204,7 @@ static TTF_Font* need_face(const std::string& path, int size) {
                                          : "";
     SDL_FreeSurface(line);
     if (!error.empty()) {
-        TTF_CloseFont(face);
+        close_face(face);
         fail("cannot draw text with the face " + path, error);
     }
     return face;

@@ -2,7 +2,7 @@
 static server on this machine, opened in headless Chromium. The page shows the Linux build's
 menu; a round runs at 60 frames a second and a paused one at 30, also where the browser's
 frame rate has no limit (as on a 144 Hz screen), with no burst of frames after a hidden tab;
-arrows and a touch held on either side steer; Escape, a lost focus and a hidden tab pause;
+arrows, a touch held on either side and a gamepad's d-pad steer; Escape, a lost focus and a hidden tab pause;
 the game's keys never scroll the page nor reach the browser; sound runs from the first
 click or key, which also does what it does in the game; a start-up failure shows its message
 in the page; and the page asks nothing of any server but its own.
@@ -77,6 +77,37 @@ def linux_menu():
     finally:
         x.close()
         shutil.rmtree(work)
+
+
+# A gamepad the page can be given: headless Chromium has none, so the page's own gamepad
+# interface is replaced by one whose single pad, of the browser's standard layout, the test
+# plugs in and whose buttons it presses; each change moves its timestamp, as a real pad's
+# does. Plugging in fires `gamepadconnected`, as the browser does at a pad's first press.
+PAD = r"""
+(() => {
+  const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+  const pad = {id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: false,
+               mapping: "standard", axes: [0, 0, 0, 0], buttons, timestamp: 0};
+  navigator.getGamepads = () => [pad.connected ? pad : null];
+  window.__testPad = {
+    plug() {
+      pad.connected = true;
+      pad.timestamp = performance.now();
+      const event = new Event("gamepadconnected");
+      event.gamepad = pad;
+      window.dispatchEvent(event);
+    },
+    press(button, down) {
+      buttons[button].pressed = down;
+      buttons[button].touched = down;
+      buttons[button].value = down ? 1 : 0;
+      pad.timestamp = performance.now();
+    },
+  };
+})();
+"""
+# The standard layout's buttons.
+PAD_A, PAD_START, PAD_DOWN, PAD_RIGHT = 0, 9, 13, 15
 
 
 class Page(browser.PageTestCase, unittest.TestCase):
@@ -212,6 +243,34 @@ class Page(browser.PageTestCase, unittest.TestCase):
                 browser.save_screenshot(veiled, "pause")
                 resume(page)
                 page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
+
+    def test_a_gamepad_plays(self):
+        page = self.browser()
+        page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": PAD})
+        page.open(self.server.origin + "/index.html")
+        page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
+        page.js("__testPad.plug()")
+
+        def press(button, seconds=0.2):
+            page.js("__testPad.press(arguments[0], true)", button)
+            time.sleep(seconds)
+            page.js("__testPad.press(arguments[0], false)", button)
+            time.sleep(0.2)
+
+        # Down marks "1. Play", A plays it.
+        press(PAD_DOWN)
+        press(PAD_A)
+        start = page.wait_canvas(lambda i: playing(i) and vexlo_position(i) is not None,
+                                 "round 1 by the pad")
+        x = vexlo_position(start)[0]
+        press(PAD_RIGHT, 0.5)
+        page.wait_canvas(lambda i: (p := vexlo_position(i)) is not None and p[0] - x > 40,
+                         "Vexlo to move right by the pad's d-pad")
+        press(PAD_START)
+        page.wait_canvas(paused, "the pause by the pad's Start")
+        press(PAD_START)
+        page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on by Start")
+        page.raise_page_errors()
 
     def test_the_games_keys_stay_in_the_game(self):
         # A viewport smaller than the game's picture, where a page might scroll.
