@@ -18,11 +18,6 @@ bool scale_picture(SDL_Surface* from, SDL_Surface* into, SDL_Rect place);
 // exactly as scale_picture draws it: the rest of `place` keeps what it had. False as
 // scale_picture.
 bool scale_picture_part(SDL_Surface* from, SDL_Surface* into, SDL_Rect place, SDL_Rect part);
-// Whether scale_picture draws `from` into `place` of `into` with the game's own bilinear
-// kernel rather than pixman's: a scale of exactly 9/4 on both axes (fullscreen on a 3840x2160
-// screen) between two of the drawing formats, in rows of whole 32-bit words, on a processor
-// with SSE2. The pixels are pixman's either way.
-bool kernel_scales(SDL_Surface* from, SDL_Surface* into, SDL_Rect place);
 // Forgets what the scaling kept of the surfaces it last drew from and into: needed before
 // either is freed or handed out anew.
 void forget_scaling();
