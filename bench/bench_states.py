@@ -49,6 +49,12 @@ runs too, taking turns with this one:
 
     PLUMADRIFT_STATES_BEFORE=/path/bench_states /usr/bin/python3 bench/bench_states.py BUILD_DIR pause
 
+Rounds 1, 5 and 10 held at their full quotas (`bench_states play ROUND FRAMES [fullscreen]`),
+in the same two sizes, this build and the one PLUMADRIFT_STATES_BEFORE names taking turns
+round by round:
+
+    PLUMADRIFT_STATES_BEFORE=/path/bench_states /usr/bin/python3 bench/bench_states.py BUILD_DIR rounds
+
 PLUMADRIFT_EXE, when set, names another build of the game for the rows marked (game), to
 compare before and after a change; the in-process rows always come from BUILD_DIR.
 """
@@ -435,6 +441,60 @@ def main_pause():
     print("goal: a paused round at most 1% of a core, the X server at 0%")
 
 
+ROUND_TURNS = 3
+
+
+def main_rounds():
+    """Rounds 1, 5 and 10 in the plain window and fullscreen on 3840x2160, this build against
+    another's bench_states taking turns: `bench_states.py BUILD_DIR rounds`, with
+    PLUMADRIFT_STATES_BEFORE naming the other build's bench_states."""
+    print(f"Plumadrift, rounds before and after, {time.strftime('%Y-%m-%d %H:%M')}, "
+          f"load average before: {os.getloadavg()[0]:.2f}")
+    builds_run = [("before", os.environ["PLUMADRIFT_STATES_BEFORE"]), ("after", STATES)]
+    for label, states in builds_run:
+        print(f"{label}: {states}")
+    results = {}
+    for name, screen, fullscreen in PAUSE_SIZES:
+        x = harness.XServer(screen)
+        wm = harness.IceWM(x)
+        try:
+            for _ in range(ROUND_TURNS):
+                for round_number in CHANGE_ROUNDS:
+                    for label, states in builds_run:
+                        args = [states, "play", str(round_number),
+                                str(int((CHANGE_SECONDS + 4) * FPS))]
+                        args += ["fullscreen"] if fullscreen else []
+                        results.setdefault((name, round_number, label), []).append(
+                            run_paced(x, args))
+        finally:
+            wm.close()
+            x.close()
+    print()
+    print("share of one core while a round plays at 60 frames a second, in-process, each turn, "
+          "with the main thread's mean CPU time per frame in drawing and presenting, us")
+    print(f"{'size':<34} {'round':>5} {'build':<7} {'game':>16} {'X server':>16} "
+          f"{'draw':>12} {'present':>12}")
+    for name, _, _ in PAUSE_SIZES:
+        for round_number in CHANGE_ROUNDS:
+            for label, _ in builds_run:
+                turns = results[(name, round_number, label)]
+                game = ", ".join(f"{t[0] * 100:5.2f}%" for t in turns)
+                xs = ", ".join(f"{t[1] * 100:5.2f}%" for t in turns)
+                draw = ", ".join(f"{t[2]:5.0f}" for t in turns)
+                present = ", ".join(f"{t[3]:5.0f}" for t in turns)
+                print(f"{name:<34} {round_number:>5} {label:<7} {game:>16} {xs:>16} {draw:>12} "
+                      f"{present:>12}")
+    print()
+    print("round 10 against round 1, game share, mean of the turns:")
+    for name, _, _ in PAUSE_SIZES:
+        for label, _ in builds_run:
+            share = {r: sum(t[0] for t in results[(name, r, label)]) / ROUND_TURNS
+                     for r in CHANGE_ROUNDS}
+            print(f"  {name:<34} {label:<7} {share[10] / share[1]:5.2f} x "
+                  f"(round 5: {share[5] / share[1]:5.2f} x)")
+    print("goal: round 10 within 2 x of round 1 at each size")
+
+
 def main_sizes():
     """Only the sizes: `bench_states.py BUILD_DIR sizes`."""
     print(f"Plumadrift, play at each size, {time.strftime('%Y-%m-%d %H:%M')}, "
@@ -538,5 +598,7 @@ if __name__ == "__main__":
         main_changes()
     elif sys.argv[2:] == ["pause"]:
         main_pause()
+    elif sys.argv[2:] == ["rounds"]:
+        main_rounds()
     else:
         main()

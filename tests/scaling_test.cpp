@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,133 @@ TEST(ScalePicture, APlaceOutsideTheSurfaceIsRefusedAndAnEmptyOneDrawsNothing) {
         free_guarded(g);
     }
     SDL_FreeSurface(from);
+}
+
+// A picture of random pixels, alpha included, in one of the drawing formats.
+SDL_Surface* noise(int w, int h, Uint32 format, unsigned seed) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y) {
+        Uint32* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < w; ++x) {
+            row[x] = Uint32(random());
+        }
+    }
+    return picture;
+}
+
+// A surface of a drawing format with every byte at UNTOUCHED.
+SDL_Surface* untouched_surface(int w, int h, Uint32 format) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    if (surface != nullptr) {
+        std::memset(surface->pixels, UNTOUCHED, size_t(surface->pitch) * surface->h);
+    }
+    return surface;
+}
+
+// The bits of a pixel that mean something in the target: its colours, and its alpha where it
+// has one (an X format's fourth byte is anybody's).
+Uint32 meant_bits(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    return f->Rmask | f->Gmask | f->Bmask | f->Amask;
+}
+
+// How many pixels of `area` differ between two surfaces of one size and format, in the bits
+// that mean something; `first` names the first.
+int differing_pixels(SDL_Surface* a, SDL_Surface* b, SDL_Rect area, std::string& first) {
+    Uint32 mask = meant_bits(a);
+    int differing = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            Uint32 pa = raw_pixel(a, x, y) & mask;
+            Uint32 pb = raw_pixel(b, x, y) & mask;
+            if (pa != pb && differing++ == 0) {
+                char text[80];
+                std::snprintf(text, sizeof text, "%d,%d: %08X against %08X", x, y, pa, pb);
+                first = text;
+            }
+        }
+    }
+    return differing;
+}
+
+// The present scales only the areas that changed. Fullscreen on a 3840x2160 screen (9/4, the
+// bilinear filter) a part scaled alone must draw exactly the pixels the whole scaling draws in
+// its area and nothing outside it: at the picture's edges and corners (where the edge pixels
+// repeat), for parts at odd offsets, and for a tile at every tile's position.
+TEST(ScalePicture, APartAtNineQuartersDrawsWhatTheWholeDrawsThere) {
+    struct Case {
+        const char* what;
+        SDL_Rect part;
+    };
+    const Case cases[] = {
+        {"the top left tile", {0, 0, 32, 16}},
+        {"the top right tile", {WIDTH - 32, 0, 32, 16}},
+        {"the bottom left tile", {0, HEIGHT - 16, 32, 16}},
+        {"the bottom right tile", {WIDTH - 32, HEIGHT - 16, 32, 16}},
+        {"a tile in the middle", {640, 480, 32, 16}},
+        {"one pixel at an odd place", {33, 17, 1, 1}},
+        {"one pixel in the corner", {WIDTH - 1, HEIGHT - 1, 1, 1}},
+        {"an odd rectangle", {5, 3, 7, 9}},
+        {"the left column", {0, 0, 1, HEIGHT}},
+        {"the right columns", {WIDTH - 3, 100, 3, 501}},
+        {"the bottom row", {0, HEIGHT - 1, WIDTH, 1}},
+        {"a wide band of tiles", {96, 320, 1024, 48}},
+        {"the whole picture", {0, 0, WIDTH, HEIGHT}},
+    };
+    const SDL_Point window = {3840, 2160};
+    const SDL_Rect place = picture_place(window.x, window.y);
+    for (Uint32 into_format :
+         {Uint32(SDL_PIXELFORMAT_XRGB8888), Uint32(SDL_PIXELFORMAT_ABGR8888)}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(into_format));
+        SDL_Surface* from = noise(WIDTH, HEIGHT, SDL_PIXELFORMAT_XRGB8888, 11);
+        SDL_Surface* whole = untouched_surface(window.x, window.y, into_format);
+        SDL_Surface* parts = untouched_surface(window.x, window.y, into_format);
+        ASSERT_TRUE(from != nullptr && whole != nullptr && parts != nullptr) << SDL_GetError();
+        ASSERT_TRUE(scale_picture(from, whole, place)) << SDL_GetError();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::memset(parts->pixels, UNTOUCHED, size_t(parts->pitch) * parts->h);
+            ASSERT_TRUE(scale_picture_part(from, parts, place, c.part)) << SDL_GetError();
+            SDL_Rect area = part_in_place(c.part, {WIDTH, HEIGHT}, place);
+            std::string first;
+            EXPECT_EQ(differing_pixels(parts, whole, area, first), 0) << "the first at " << first;
+            // Outside the area nothing changed: every byte there is still UNTOUCHED.
+            int outside = 0;
+            for (int y = 0; y < parts->h; ++y) {
+                for (int x = 0; x < parts->w; ++x) {
+                    SDL_Point p = {x, y};
+                    outside += !SDL_PointInRect(&p, &area) && raw_pixel(parts, x, y) != 0xA5A5A5A5;
+                }
+            }
+            EXPECT_EQ(outside, 0) << "pixels written outside the part's area";
+        }
+        // Every tile position on its own, each compared as it is drawn.
+        std::memset(parts->pixels, UNTOUCHED, size_t(parts->pitch) * parts->h);
+        int wrong_tiles = 0;
+        std::string first_tile;
+        for (int y = 0; y < HEIGHT; y += 16) {
+            for (int x = 0; x < WIDTH; x += 32) {
+                SDL_Rect tile = {x, y, 32, 16};
+                ASSERT_TRUE(scale_picture_part(from, parts, place, tile)) << SDL_GetError();
+                std::string first;
+                if (differing_pixels(parts, whole, part_in_place(tile, {WIDTH, HEIGHT}, place),
+                                     first) != 0 &&
+                    wrong_tiles++ == 0) {
+                    first_tile = std::to_string(x) + "," + std::to_string(y) + ", " + first;
+                }
+            }
+        }
+        EXPECT_EQ(wrong_tiles, 0) << "the first tile at " << first_tile;
+        forget_scaling();
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(whole);
+        SDL_FreeSurface(parts);
+    }
 }
 
 } // namespace
