@@ -9,7 +9,8 @@ zip unpacked and served by a plain static server on this machine, as in the brow
 - Frames put on the canvas per second in round 1 and in its pause, over several seconds,
   with Chromium's frame rate limited to the display's 60 Hz and with the limit off, where
   animation frames come as fast as the page takes them; and the browser's own animation
-  frames per second meanwhile.
+  frames per second meanwhile. A paused round's frames show nothing new and put nothing on
+  the canvas, so its figure is about 0.
 - Time to the first frame: from the page's opening (its navigation start) to the first
   picture the game puts on the canvas, in a new browser each time (nothing cached), and on
   a reload (cached).
