@@ -10,6 +10,10 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 
 set(PLUMADRIFT_ARM64_SYSROOT "/var/cache/plumadrift-ci/arm64/sysroot" CACHE PATH
     "The unpacked arm64 system the game is built against and its tests run on")
+# CMake's own test builds read this file again; they need the same folder. Otherwise they
+# take the default one, and CMake, which learns the compiler's own include folders from them,
+# would not know the given system's for one and name it before the C++ library's headers.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PLUMADRIFT_ARM64_SYSROOT)
 set(sysroot "${PLUMADRIFT_ARM64_SYSROOT}")
 if(NOT EXISTS "${sysroot}/usr/include/SDL2/SDL.h")
   message(FATAL_ERROR "No arm64 system with SDL2 in ${sysroot}: make it with "
