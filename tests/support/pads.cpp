@@ -15,11 +15,26 @@ static std::map<SDL_JoystickID, SDL_Joystick*> plugged;
     std::abort();
 }
 
+// Whether a mapping holds every item of another (its name and the device aside).
+static bool maps_alike(const char* mapping, const std::string& items) {
+    std::string all = std::string(",") + mapping + ",";
+    size_t from = 0;
+    for (size_t end = items.find(',', from); end != std::string::npos;
+         from = end + 1, end = items.find(',', from)) {
+        if (all.find("," + items.substr(from, end - from) + ",") == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The pad's button n as the controller's button n and its axis n as the controller's axis n,
-// given by the tests themselves: SDL finds the same for a virtual pad by itself, except in its
-// Emscripten build, which maps every device without a mapping of its own by the browser's
-// standard gamepad layout, virtual ones too. Where SDL refuses the mapping, it keeps its own,
-// and says why.
+// given by the tests themselves where SDL maps it otherwise: SDL finds that mapping for a
+// virtual pad by itself, except in its Emscripten build, which maps every device without a
+// mapping of its own by the browser's standard gamepad layout, virtual ones too. Where SDL
+// refuses the mapping, it keeps its own, and says why. A mapping given to a pad already
+// plugged in is news that SDL 3 puts in the queue (the pad remapped); the tests' own setup is
+// no news to the game, so it is taken out again.
 static void map_in_order(int index) {
     // A mapping names the device without the checksum of its name, in bytes 2 and 3.
     SDL_JoystickGUID device = SDL_JoystickGetDeviceGUID(index);
@@ -27,19 +42,28 @@ static void map_in_order(int index) {
     device.data[3] = 0;
     char guid[33];
     SDL_JoystickGetGUIDString(device, guid, sizeof guid);
-    std::string mapping = std::string(guid) + ",test pad,";
+    std::string items;
     for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
-        mapping +=
+        items +=
             std::string(SDL_GameControllerGetStringForButton(SDL_GameControllerButton(button))) +
             ":b" + std::to_string(button) + ",";
     }
     for (int axis = 0; axis < SDL_CONTROLLER_AXIS_MAX; ++axis) {
-        mapping += std::string(SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(axis))) +
-                   ":a" + std::to_string(axis) + ",";
+        items += std::string(SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(axis))) +
+                 ":a" + std::to_string(axis) + ",";
     }
+    char* current = SDL_GameControllerMappingForDeviceIndex(index);
+    bool in_order = current != nullptr && maps_alike(current, items);
+    SDL_free(current);
+    if (in_order) {
+        return;
+    }
+    std::string mapping = std::string(guid) + ",test pad," + items;
     if (SDL_GameControllerAddMapping(mapping.c_str()) < 0) {
         std::fprintf(stderr, "virtual pad: SDL keeps its own mapping: %s\n", SDL_GetError());
     }
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_CONTROLLERDEVICEREMAPPED);
 }
 
 static SDL_JoystickID plug(Uint16 type, int axes, int buttons, const char* name) {
