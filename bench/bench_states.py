@@ -400,28 +400,54 @@ def run_state_one(x, states, state, fullscreen):
     return run_paced(x, args)
 
 
-def main_pause():
-    """A paused round beside play, before and after: `bench_states.py BUILD_DIR pause`."""
-    print(f"Plumadrift, paused round beside play, {time.strftime('%Y-%m-%d %H:%M')}, "
+def builds_in_turns(what, before_needed):
+    """Prints the run's heading; returns the builds whose bench_states take turns: this one
+    ("after"), and before it the one PLUMADRIFT_STATES_BEFORE names, if any."""
+    print(f"Plumadrift, {what}, {time.strftime('%Y-%m-%d %H:%M')}, "
           f"load average before: {os.getloadavg()[0]:.2f}")
     builds_run = [("after", STATES)]
-    if os.environ.get("PLUMADRIFT_STATES_BEFORE"):
+    if before_needed or os.environ.get("PLUMADRIFT_STATES_BEFORE"):
         builds_run.insert(0, ("before", os.environ["PLUMADRIFT_STATES_BEFORE"]))
     for label, states in builds_run:
         print(f"{label}: {states}")
-    results = {}
+    return builds_run
+
+
+def on_each_desktop(measure):
+    """Calls measure(name, x, fullscreen) for each of PAUSE_SIZES in an Xvfb of its own size
+    under icewm."""
     for name, screen, fullscreen in PAUSE_SIZES:
         x = harness.XServer(screen)
         wm = harness.IceWM(x)
         try:
-            for _ in range(PAUSE_TURNS):
-                for label, states in builds_run:
-                    for state in ("play", "pause"):
-                        results.setdefault((name, label, state), []).append(
-                            run_state_one(x, states, state, fullscreen))
+            measure(name, x, fullscreen)
         finally:
             wm.close()
             x.close()
+
+
+def paced_columns(turns):
+    """The game's and the X server's shares and the frame's drawing and presenting times of
+    each turn, as four columns."""
+    return (", ".join(f"{t[0] * 100:5.2f}%" for t in turns),
+            ", ".join(f"{t[1] * 100:5.2f}%" for t in turns),
+            ", ".join(f"{t[2]:5.0f}" for t in turns),
+            ", ".join(f"{t[3]:5.0f}" for t in turns))
+
+
+def main_pause():
+    """A paused round beside play, before and after: `bench_states.py BUILD_DIR pause`."""
+    builds_run = builds_in_turns("paused round beside play", before_needed=False)
+    results = {}
+
+    def measure(name, x, fullscreen):
+        for _ in range(PAUSE_TURNS):
+            for label, states in builds_run:
+                for state in ("play", "pause"):
+                    results.setdefault((name, label, state), []).append(
+                        run_state_one(x, states, state, fullscreen))
+
+    on_each_desktop(measure)
     print()
     print("share of one core, in-process, each turn; play: round 1 at its full quotas, 60 "
           "frames a second; pause: round 1's paused frames, 30 a second")
@@ -431,11 +457,7 @@ def main_pause():
     for name, _, _ in PAUSE_SIZES:
         for label, _ in builds_run:
             for state in ("play", "pause"):
-                turns = results[(name, label, state)]
-                game = ", ".join(f"{t[0] * 100:5.2f}%" for t in turns)
-                xs = ", ".join(f"{t[1] * 100:5.2f}%" for t in turns)
-                draw = ", ".join(f"{t[2]:5.0f}" for t in turns)
-                present = ", ".join(f"{t[3]:5.0f}" for t in turns)
+                game, xs, draw, present = paced_columns(results[(name, label, state)])
                 print(f"{name:<34} {label:<7} {state:<6} {game:>16} {xs:>16} {draw:>12} "
                       f"{present:>12}")
     print("goal: a paused round at most 1% of a core, the X server at 0%")
@@ -448,27 +470,20 @@ def main_rounds():
     """Rounds 1, 5 and 10 in the plain window and fullscreen on 3840x2160, this build against
     another's bench_states taking turns: `bench_states.py BUILD_DIR rounds`, with
     PLUMADRIFT_STATES_BEFORE naming the other build's bench_states."""
-    print(f"Plumadrift, rounds before and after, {time.strftime('%Y-%m-%d %H:%M')}, "
-          f"load average before: {os.getloadavg()[0]:.2f}")
-    builds_run = [("before", os.environ["PLUMADRIFT_STATES_BEFORE"]), ("after", STATES)]
-    for label, states in builds_run:
-        print(f"{label}: {states}")
+    builds_run = builds_in_turns("rounds before and after", before_needed=True)
     results = {}
-    for name, screen, fullscreen in PAUSE_SIZES:
-        x = harness.XServer(screen)
-        wm = harness.IceWM(x)
-        try:
-            for _ in range(ROUND_TURNS):
-                for round_number in CHANGE_ROUNDS:
-                    for label, states in builds_run:
-                        args = [states, "play", str(round_number),
-                                str(int((CHANGE_SECONDS + 4) * FPS))]
-                        args += ["fullscreen"] if fullscreen else []
-                        results.setdefault((name, round_number, label), []).append(
-                            run_paced(x, args))
-        finally:
-            wm.close()
-            x.close()
+
+    def measure(name, x, fullscreen):
+        for _ in range(ROUND_TURNS):
+            for round_number in CHANGE_ROUNDS:
+                for label, states in builds_run:
+                    args = [states, "play", str(round_number),
+                            str(int((CHANGE_SECONDS + 4) * FPS))]
+                    args += ["fullscreen"] if fullscreen else []
+                    results.setdefault((name, round_number, label), []).append(
+                        run_paced(x, args))
+
+    on_each_desktop(measure)
     print()
     print("share of one core while a round plays at 60 frames a second, in-process, each turn, "
           "with the main thread's mean CPU time per frame in drawing and presenting, us")
@@ -477,11 +492,7 @@ def main_rounds():
     for name, _, _ in PAUSE_SIZES:
         for round_number in CHANGE_ROUNDS:
             for label, _ in builds_run:
-                turns = results[(name, round_number, label)]
-                game = ", ".join(f"{t[0] * 100:5.2f}%" for t in turns)
-                xs = ", ".join(f"{t[1] * 100:5.2f}%" for t in turns)
-                draw = ", ".join(f"{t[2]:5.0f}" for t in turns)
-                present = ", ".join(f"{t[3]:5.0f}" for t in turns)
+                game, xs, draw, present = paced_columns(results[(name, round_number, label)])
                 print(f"{name:<34} {round_number:>5} {label:<7} {game:>16} {xs:>16} {draw:>12} "
                       f"{present:>12}")
     print()
