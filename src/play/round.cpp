@@ -28,13 +28,11 @@ void set_up_round(Round& round, int round_number) {
 
 // The round line stands 10 pixels from the top-right corner, the record line under it.
 void draw_hud(int round_number) {
-    SDL_Surface* line = render_text(FONT, "Round " + std::to_string(round_number), BLACK);
+    SDL_Surface* line = kept_line(FONT, "Round " + std::to_string(round_number), BLACK);
     draw_image(line, WIDTH - line->w - 10, 10);
-    SDL_FreeSurface(line);
     if (RECORD_NUMBER) {
-        line = render_text(SMALL_FONT, "Record " + std::to_string(*RECORD_NUMBER), BLACK);
+        line = kept_line(SMALL_FONT, "Record " + std::to_string(*RECORD_NUMBER), BLACK);
         draw_image(line, WIDTH - line->w - 12, 50);
-        SDL_FreeSurface(line);
     }
 }
 
@@ -59,9 +57,8 @@ void handle_play_events(const std::vector<SDL_Event>& batch) {
 
 void draw_paused_frame() {
     draw_image(veil_image, 0, 0);
-    SDL_Surface* line = render_text(FONT, "Press any key to continue", BLACK);
+    SDL_Surface* line = kept_line(FONT, "Press any key to continue", BLACK);
     draw_image(line, WIDTH / 2 - line->w / 2, HEIGHT / 2 - line->h / 2);
-    SDL_FreeSurface(line);
 }
 
 // A contact outranks a landing: the hazard tests run first.

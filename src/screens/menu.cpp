@@ -54,7 +54,7 @@ void draw_menu(const SDL_Point* cursor_pos) {
     int y_title_position = draw_title("Plumadrift");
     const char* options[] = {"1. Play", "2. Task", "3. Exit"};
     for (int k = 1; k <= 3; ++k) {
-        SDL_Surface* option = render_text(FONT, options[k - 1], BLACK);
+        SDL_Surface* option = kept_line(FONT, options[k - 1], BLACK);
         int top = y_title_position + 50 * k;
         bool marked = pad_option != Option::none ? k == int(pad_option)
                                                  : cursor_pos != nullptr && top <= cursor_pos->y &&
@@ -63,7 +63,6 @@ void draw_menu(const SDL_Point* cursor_pos) {
             draw_highlight(top);
         }
         draw_image(option, WIDTH / 2 - option->w / 2, top);
-        SDL_FreeSurface(option);
     }
     present_frame();
 }

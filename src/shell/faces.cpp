@@ -53,22 +53,27 @@ void close_face(TTF_Font* face) {
     TTF_CloseFont(face);
 }
 
-SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color) {
+SDL_Surface* kept_line(TTF_Font* font, const std::string& text, SDL_Color color) {
     for (const KeptLine& line : kept_lines) {
         if (line.font == font && line.text == text && same_color(line.color, color)) {
-            return SDL_DuplicateSurface(line.image);
+            return line.image;
         }
     }
     SDL_Surface* image = TTF_RenderUTF8_Blended(font, text.c_str(), color);
-    SDL_Surface* kept = image != nullptr ? SDL_DuplicateSurface(image) : nullptr;
-    if (kept != nullptr) {
-        if (kept_lines.size() == MOST_KEPT_LINES) {
-            SDL_FreeSurface(kept_lines.front().image);
-            kept_lines.erase(kept_lines.begin());
-        }
-        kept_lines.push_back({font, text, color, kept});
+    if (image == nullptr) {
+        return nullptr;
     }
+    if (kept_lines.size() == MOST_KEPT_LINES) {
+        SDL_FreeSurface(kept_lines.front().image);
+        kept_lines.erase(kept_lines.begin());
+    }
+    kept_lines.push_back({font, text, color, image});
     return image;
+}
+
+SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color) {
+    SDL_Surface* line = kept_line(font, text, color);
+    return line != nullptr ? SDL_DuplicateSurface(line) : nullptr;
 }
 
 // Lines come from render_text: 32-bit pixels with an alpha channel.
@@ -87,15 +92,13 @@ bool has_ink(SDL_Surface* line) {
 }
 
 void draw_text_centred(TTF_Font* font, const std::string& text, SDL_Color color, int y) {
-    SDL_Surface* line = render_text(font, text, color);
+    SDL_Surface* line = kept_line(font, text, color);
     draw_image(line, WIDTH / 2 - line->w / 2, y);
-    SDL_FreeSurface(line);
 }
 
 int draw_title(const std::string& text) {
-    SDL_Surface* title = render_text(FONT, text, BLACK);
+    SDL_Surface* title = kept_line(FONT, text, BLACK);
     int top = HEIGHT / 2 - title->h;
     draw_image(title, WIDTH / 2 - title->w / 2, top);
-    SDL_FreeSurface(title);
     return top;
 }

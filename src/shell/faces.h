@@ -17,9 +17,12 @@ TTF_Font* open_face(const std::string& path, int size);
 // its address.
 void close_face(TTF_Font* face);
 
-// Renders one line antialiased in one colour on a transparent background. The caller
-// measures the image to place it and frees it with SDL_FreeSurface. The lines rendered
-// lately are kept, and a line asked for again is a copy of the kept one.
+// One line antialiased in one colour on a transparent background, as the faces keep it: the
+// lines rendered lately are kept, and a line asked for again is the kept one. The caller
+// draws it at once and never frees it: it lasts until its face is closed or a dozen other
+// lines are rendered after it.
+SDL_Surface* kept_line(TTF_Font* font, const std::string& text, SDL_Color color);
+// The same line as an image of the caller's own, which it frees with SDL_FreeSurface.
 SDL_Surface* render_text(TTF_Font* font, const std::string& text, SDL_Color color);
 // Whether a rendered line has at least one pixel that is not fully transparent.
 bool has_ink(SDL_Surface* line);
