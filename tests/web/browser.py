@@ -313,10 +313,11 @@ class Browser:
         page put something on the canvas."""
         return self.probe("frameTimes")
 
-    def frames_per_second(self, seconds):
+    def frames_per_second(self, seconds, from_first_frame=False):
         """Frames put on the canvas per second over the next `seconds`, counted by the
         page's own animation-frame times, and the browser's animation frames per second
-        over the same time."""
+        over the same time. With `from_first_frame`, the time counts from the first frame
+        put in it: for a round that a key has just resumed."""
         self.js("window.__plumadriftProbe.count(true)")
         start = self.js("return document.timeline.currentTime")
         time.sleep(seconds)
@@ -324,6 +325,8 @@ class Browser:
         times = self.frame_times()
         ticks = self.probe("ticks")
         self.js("window.__plumadriftProbe.count(false)")
+        if from_first_frame:
+            start = min((t for t in times if start < t <= end), default=end)
         span = (end - start) / 1000
         put = [t for t in times if start < t <= end]
         ticked = [t for t in ticks if start < t <= end]

@@ -39,8 +39,10 @@ from displays_test import SAME_COLOURS  # noqa: E402
 from play_test import PAUSE_TEXT, SKY_PATCH, playing, vexlo_position  # noqa: E402
 from screens_test import hover_mark  # noqa: E402
 
-# Over several seconds, so that a late frame or two moves the figure little.
-MEASURED_SECONDS = 4.0
+# Over several seconds, so that a late frame or two moves the figure little; a measure of
+# play short enough that round 1's 16 s hold two of them and the waits around them.
+PLAY_SECONDS = 3.0
+PAUSE_SECONDS = 4.0
 PLAY_RATE = (58, 62)
 # A paused round shows the same picture each frame, and a frame that shows nothing new puts
 # nothing on the canvas: at most the veil's first frame or two while measured.
@@ -119,8 +121,8 @@ PAD_A, PAD_START, PAD_DOWN, PAD_RIGHT = 0, 9, 13, 15
 class Page(browser.PageTestCase, unittest.TestCase):
     def start_round(self, page):
         page.keys("1")
-        page.wait_canvas(playing, "round 1")
-        return page.wait_canvas(lambda i: vexlo_position(i) is not None, "Vexlo")
+        return page.wait_canvas(lambda i: playing(i) and vexlo_position(i) is not None,
+                                "round 1 and Vexlo")
 
     def test_the_menu_matches_the_linux_builds(self):
         reference = linux_menu()
@@ -140,28 +142,43 @@ class Page(browser.PageTestCase, unittest.TestCase):
         self.assertTrue(icon and icon.startswith(self.server.origin + "/"), icon)
 
     def test_play_at_60_and_a_pause_at_30(self):
+        # Unsteered, round 1 ends after 16 s of play, when Vexlo falls off (frame 961), and
+        # the loss screen's still frames would count as frames missed. So each measure of play
+        # is short, no wait for the canvas comes between a key and a measure, and the round
+        # must still be on when the last one ends: on a busy machine, with the browser's
+        # frame rate unlimited, the page's answers take seconds of play.
         for name, flags in (("frame rate limited", ()),
                             ("no frame-rate limit", browser.UNTHROTTLED)):
             with self.subTest(name):
                 page = self.open_game(*flags)
+                began = time.monotonic()
                 self.start_round(page)
-                play, ticks = page.frames_per_second(MEASURED_SECONDS)
-                gaps = frame_gaps(page, MEASURED_SECONDS)
+                play, ticks = page.frames_per_second(PLAY_SECONDS)
+                gaps = frame_gaps(page, PLAY_SECONDS)
                 report(f"{name}: play {play:.1f} frames/s, browser {ticks:.0f} animation "
                        f"frames/s, gaps between frames {min(gaps):.1f} to {max(gaps):.1f} ms")
                 if flags:
                     self.assertGreater(ticks, UNLIMITED_TICKS, "the browser's limit held")
                 self.assertTrue(PLAY_RATE[0] <= play <= PLAY_RATE[1], f"{play:.1f} in play")
                 page.keys(Keys.ESCAPE)
+                played = time.monotonic() - began
                 page.wait_canvas(paused, "the pause")
                 # Paused at 30 frames a second (the pacer's schedule is tested in-process), each
                 # the picture before: none reaches the canvas.
-                pause, _ = page.frames_per_second(MEASURED_SECONDS)
+                pause, _ = page.frames_per_second(PAUSE_SECONDS)
                 report(f"{name}: pause {pause:.2f} frames/s put on the canvas")
                 self.assertLessEqual(pause, MOST_PAUSED_PUTS_A_SECOND, "paused frames were put")
+                # Measured from the round's first frame after the key, with no wait for the
+                # canvas between.
                 page.keys(Keys.SPACE)
-                page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
-                play, _ = page.frames_per_second(MEASURED_SECONDS)
+                began = time.monotonic()
+                play, _ = page.frames_per_second(PLAY_SECONDS, from_first_frame=True)
+                still_playing = playing(page.canvas())
+                played += time.monotonic() - began
+                report(f"{name}: played on at {play:.1f} frames/s; "
+                       f"about {played:.1f} s of the round's 16 played")
+                self.assertTrue(still_playing, f"the round ended in the measure, after about "
+                                f"{played:.1f} s of play: the page answered too slowly")
                 self.assertTrue(PLAY_RATE[0] <= play <= PLAY_RATE[1], f"{play:.1f} played on")
 
     def test_no_burst_of_frames_after_a_hidden_tab(self):
