@@ -313,11 +313,13 @@ class Browser:
         page put something on the canvas."""
         return self.probe("frameTimes")
 
-    def frames_per_second(self, seconds, from_first_frame=False):
+    def frames_per_second(self, seconds, from_first_frame=False, to_last_frame=False):
         """Frames put on the canvas per second over the next `seconds`, counted by the
         page's own animation-frame times, and the browser's animation frames per second
         over the same time. With `from_first_frame`, the time counts from the first frame
-        put in it: for a round that a key has just resumed."""
+        put in it: for a round that a key has just resumed; with `to_last_frame`, up to the
+        last: for a round that may end meanwhile, whose still message screen puts nothing.
+        The time counted is left in `counted_seconds`."""
         self.js("window.__plumadriftProbe.count(true)")
         start = self.js("return document.timeline.currentTime")
         time.sleep(seconds)
@@ -325,10 +327,15 @@ class Browser:
         times = self.frame_times()
         ticks = self.probe("ticks")
         self.js("window.__plumadriftProbe.count(false)")
-        if from_first_frame:
-            start = min((t for t in times if start < t <= end), default=end)
-        span = (end - start) / 1000
         put = [t for t in times if start < t <= end]
+        if put and from_first_frame:
+            start = put.pop(0)
+        if put and to_last_frame:
+            end = put[-1]
+        span = (end - start) / 1000
+        self.counted_seconds = span
+        if span <= 0:
+            return 0.0, 0.0
         ticked = [t for t in ticks if start < t <= end]
         return len(put) / span, len(ticked) / span
 
