@@ -150,8 +150,8 @@ class Page(browser.PageTestCase, unittest.TestCase):
         """Frames put on the canvas per second in play over the next `seconds`, and the
         browser's animation frames per second. Round 1's clouds rise at 2 pixels a frame from
         960 or lower while Vexlo falls at 1, so one may meet it after 5 s of play, and a page
-        that answers slowly spends seconds of play between the measures: play is counted up
-        to its last frame: up to the loss screen, where the round ended meanwhile."""
+        that answers slowly spends seconds of play between the measures. So play is counted up
+        to its last frame, which is the loss screen's where the round ended meanwhile."""
         play, ticks = page.frames_per_second(seconds, to_last_frame=True, **when)
         if message_showing(page.canvas()):
             report(f"the round ended after {page.counted_seconds:.1f} s of the measure")
