@@ -9,9 +9,10 @@
 # `scripts/setup.sh web` Emscripten and what builds the web libraries
 # (scripts/build-web-libs.sh), the game's page and its zip, `scripts/setup.sh web-test` what
 # tests the page in a browser (scripts/test-web.sh): Chromium, its WebDriver and Selenium.
-# The names are those of Debian 12 "bookworm", 13 "trixie" and testing; each missing one is
-# looked up before anything is installed, so that a name this system does not have stops the
-# script with that name.
+# Several of those may be named at once, for one run of apt. The names are those of Debian 12
+# "bookworm", 13 "trixie" and testing; each missing one is looked up before anything is
+# installed, so that a name this system does not have stops the script with that name. apt
+# waits for another run that holds its lock.
 set -euo pipefail
 
 play=(
@@ -50,20 +51,26 @@ web=(
 # browser. The tests also run the Linux build beside it, under Xvfb.
 web_test=(chromium chromium-driver python3-selenium python3-numpy python3-pil xvfb xauth)
 
-case "${1:-}" in
-  play) packages=("${play[@]}") ;;
-  test) packages=("${play[@]}" "${test[@]}") ;;
-  clang) packages=("${play[@]}" "${test[@]}" "${clang[@]}") ;;
-  arm64) packages=("${play[@]}" "${arm64[@]}") ;;
-  systems) packages=("${systems[@]}") ;;
-  windows) packages=("${windows[@]}") ;;
-  web) packages=("${web[@]}") ;;
-  web-test) packages=("${play[@]}" "${test[@]}" "${web_test[@]}") ;;
-  *)
-    echo "usage: $0 play|test|clang|arm64|systems|windows|web|web-test" >&2
-    exit 2
-    ;;
-esac
+usage() {
+  echo "usage: $0 play|test|clang|arm64|systems|windows|web|web-test..." >&2
+  exit 2
+}
+(($#)) || usage
+packages=()
+for group in "$@"; do
+  case $group in
+    play) packages+=("${play[@]}") ;;
+    test) packages+=("${play[@]}" "${test[@]}") ;;
+    clang) packages+=("${play[@]}" "${test[@]}" "${clang[@]}") ;;
+    arm64) packages+=("${play[@]}" "${arm64[@]}") ;;
+    systems) packages+=("${systems[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    web) packages+=("${web[@]}") ;;
+    web-test) packages+=("${play[@]}" "${test[@]}" "${web_test[@]}") ;;
+    *) usage ;;
+  esac
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
 
 # Debian 12, 13 and testing (where libsdl2-dev comes from sdl2-compat) share every name.
 codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
@@ -80,7 +87,7 @@ if ((${#missing[@]})); then
     sudo=(sudo)
   fi
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get update -qq -o DPkg::Lock::Timeout=600
   unknown=()
   for package in "${missing[@]}"; do
     candidate=$(apt-cache policy "$package" 2>/dev/null | sed -n 's/^ *Candidate: *//p')
@@ -91,5 +98,6 @@ if ((${#missing[@]})); then
     exit 1
   fi
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    -o DPkg::Lock::Timeout=600 \
     "${missing[@]}"
 fi

@@ -3,11 +3,21 @@
 # compiler and warnings as errors, and runs the in-process tests under qemu's user-mode
 # emulation. The arm64 libraries are unpacked (never installed) from the mirror apt uses into
 # $PLUMADRIFT_CI_CACHE/arm64/sysroot, which is kept: a second run fetches nothing. Two runs
-# wait for each other, as they share that folder.
+# wait for each other, as they share that folder. `scripts/test-arm64.sh make` only unpacks
+# them (or finds them kept), so that a caller can have that done while it builds something
+# else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/cache.sh
 source scripts/cache.sh
+case ${1:-} in
+  make) only_make=1 ;;
+  "") only_make= ;;
+  *)
+    echo "usage: $0 [make]" >&2
+    exit 2
+    ;;
+esac
 scripts/setup.sh arm64
 
 cache="$cache_root/arm64"
@@ -40,6 +50,7 @@ if [[ "$(cat "$sysroot/.plumadrift-packages" 2>/dev/null)" != "$packages" ]]; th
   remove_tree "$sysroot"
   "${cache_sudo[@]}" mv "$sysroot.new" "$sysroot"
 fi
+[[ -z "$only_make" ]] || exit 0
 
 cmake -S . -B build-arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/arm64-toolchain.cmake \
   -DPLUMADRIFT_ARM64_SYSROOT="$sysroot" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUMADRIFT_WERROR=ON \

@@ -10,15 +10,21 @@
 # (scripts/test-web.sh). Our own builds make every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh test
+# Every package of the host's steps, in one run of apt, but those of the later steps: those
+# come in the background, below.
+groups=(test windows web)
+if [[ $(id -u) == 0 ]]; then
+  groups+=(systems)
+fi
+scripts/setup.sh "${groups[@]}"
 
-# The Debian systems are made, or brought up to date, while the host builds and tests: that
-# is mostly fetching and unpacking packages. Their tests come after the arm64 step.
-# The Windows and the web libraries are built from Debian's sources, or found kept, meanwhile
-# too, one after the other: the Windows ones twice, the second time in another cache, whose
-# bytes the Windows step compares with the first's.
-scripts/setup.sh windows
-scripts/setup.sh web
+# Meanwhile, in the background, each maker in a process group of its own:
+# - the Windows and the web libraries are built from Debian's sources, or found kept, one
+#   after the other: the Windows ones twice, the second time in another cache, whose bytes
+#   the Windows step compares with the first's;
+# - the packages of the later steps are installed, and the arm64 libraries unpacked;
+# - the Debian systems are made, or brought up to date: mostly fetching and unpacking
+#   packages. Their tests come after the arm64 step.
 windows_log=$(mktemp)
 web_log=$(mktemp)
 setsid bash -c 'scripts/build-windows-libs.sh >"$0" 2>&1 &&
@@ -27,6 +33,10 @@ setsid bash -c 'scripts/build-windows-libs.sh >"$0" 2>&1 &&
   echo $? >"$0.status"
   scripts/build-web-libs.sh >"$1" 2>&1' "$windows_log" "$web_log" &
 windows_maker=$!
+later_log=$(mktemp)
+setsid bash -c 'scripts/setup.sh clang arm64 web-test && scripts/test-arm64.sh make' \
+  >"$later_log" 2>&1 &
+later_maker=$!
 
 systems_log=
 systems_maker=
@@ -34,14 +44,13 @@ systems_maker=
 # until it has been waited for; after that its number may belong to another group.
 end_makers() {
   local maker
-  for maker in "$windows_maker" "$systems_maker"; do
+  for maker in "$windows_maker" "$later_maker" "$systems_maker"; do
     [[ -z "$maker" ]] || kill -- -"$maker" 2>/dev/null || true
   done
-  rm -f "$windows_log" "$windows_log.status" "$web_log" "$systems_log"
+  rm -f "$windows_log" "$windows_log.status" "$web_log" "$later_log" "$systems_log"
 }
 trap end_makers EXIT
 if [[ $(id -u) == 0 ]]; then
-  scripts/setup.sh systems
   systems_log=$(mktemp)
   setsid bash -c 'scripts/test-debian.sh make trixie && scripts/test-debian.sh make testing' \
     >"$systems_log" 2>&1 &
@@ -61,6 +70,12 @@ cmake --build build-asan -j "$(nproc)"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 300
+
+status=0
+wait "$later_maker" || status=$?
+later_maker=
+cat "$later_log"
+((status == 0)) || exit "$status"
 
 echo "== clang"
 scripts/test-clang.sh
