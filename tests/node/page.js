@@ -40,6 +40,13 @@ function autoResumeAudioContext() {}
 const testsRunning = '/tmp/plumadrift-tests-running';
 Module['preRun'] = [].concat(Module['preRun'] || [], () => {
     ENV['TEST_PREMATURE_EXIT_FILE'] = testsRunning;
+    // The part of the tests this run takes when ctest runs a program in GoogleTest's shards:
+    // node's environment does not reach the program's own.
+    for (const name of ['GTEST_TOTAL_SHARDS', 'GTEST_SHARD_INDEX']) {
+        if (process.env[name] !== undefined) {
+            ENV[name] = process.env[name];
+        }
+    }
 });
 Module['onExit'] = (status) => {
     if (status === 0 && FS.analyzePath(testsRunning).exists) {
