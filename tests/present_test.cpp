@@ -17,6 +17,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -584,15 +585,23 @@ TEST(ChangedPresent, PausedFramesShowWhatFramesDrawnFromScratchShow) {
 
 // The scaling of parts alone, into the formats of 16-bit, 30-bit and 24-bit screens as well
 // as the game's own, at every size: the changed areas of each frame scaled into the picture
-// of the frame before give the whole scaling of the new frame, exactly.
-TEST(ScalePicturePart, TheChangedAreasScaledGiveTheWholeScalingInEveryFormat) {
+// of the frame before give the whole scaling of the new frame, exactly. A case for each format
+// and size, as each scales whole pictures of up to 3840x2160 again and again: apart, they
+// share the cores evenly, and an emulator's shards of the tests too.
+using FormatAndSize = std::tuple<Uint32, SDL_Point>;
+
+class ScalePicturePart : public testing::TestWithParam<FormatAndSize> {};
+
+TEST_P(ScalePicturePart, TheChangedAreasScaledGiveTheWholeScaling) {
+    const auto [format, size] = GetParam();
     SDL_Surface* game =
         SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_XRGB8888);
     SDL_Surface* kept =
         SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_XRGB8888);
-    ASSERT_TRUE(game != nullptr && kept != nullptr) << SDL_GetError();
-    const Uint32 formats[] = {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_RGB565,
-                              SDL_PIXELFORMAT_ARGB2101010, SDL_PIXELFORMAT_RGB24};
+    SDL_Surface* parts = black_surface(size.x, size.y, format);
+    SDL_Surface* whole = black_surface(size.x, size.y, format);
+    ASSERT_TRUE(game != nullptr && kept != nullptr && parts != nullptr && whole != nullptr)
+        << SDL_GetError();
     auto rows = [](SDL_Surface* s) { return PixelRows{static_cast<Uint8*>(s->pixels), s->pitch}; };
     // Every tile counted as drawn over in both frames, so that all are compared with `kept`.
     TileMarks everywhere;
@@ -604,38 +613,42 @@ TEST(ScalePicturePart, TheChangedAreasScaledGiveTheWholeScalingInEveryFormat) {
     SDL_Surface* game_screen = screen;
     screen = game;
     FramePictures made = make_frame_pictures(game->format->format);
-    for (Uint32 format : formats) {
-        for (SDL_Point size : FORMAT_SIZES) {
-            std::string what = std::string(SDL_GetPixelFormatName(format)) + " at " +
-                               std::to_string(size.x) + "x" + std::to_string(size.y);
-            SDL_Surface* parts = black_surface(size.x, size.y, format);
-            SDL_Surface* whole = black_surface(size.x, size.y, format);
-            ASSERT_TRUE(parts != nullptr && whole != nullptr) << SDL_GetError();
-            SDL_Rect place = picture_place(size.x, size.y);
-            draw_frame(made, 0);
-            SDL_BlitSurface(game, nullptr, kept, nullptr);
-            ASSERT_TRUE(scale_picture(game, parts, place)) << what << ": " << SDL_GetError();
-            for (int frame = 1; frame < FRAMES; ++frame) {
-                draw_frame(made, frame);
-                Changes changes = drawn_changes(everywhere, rows(game), rows(kept), rows(kept));
-                SDL_BlitSurface(game, nullptr, kept, nullptr);
-                for (int i = 0; i < changes.count; ++i) {
-                    ASSERT_TRUE(scale_picture_part(game, parts, place, changes.areas[i]))
-                        << what << ": " << SDL_GetError();
-                }
-                ASSERT_TRUE(scale_picture(game, whole, place)) << what << ": " << SDL_GetError();
-                EXPECT_EQ(pixels_differing(parts, whole), 0) << what << ", frame " << frame;
-            }
-            SDL_FreeSurface(parts);
-            SDL_FreeSurface(whole);
-            release_scaling();
+    SDL_Rect place = picture_place(size.x, size.y);
+    draw_frame(made, 0);
+    SDL_BlitSurface(game, nullptr, kept, nullptr);
+    ASSERT_TRUE(scale_picture(game, parts, place)) << SDL_GetError();
+    for (int frame = 1; frame < FRAMES; ++frame) {
+        draw_frame(made, frame);
+        Changes changes = drawn_changes(everywhere, rows(game), rows(kept), rows(kept));
+        SDL_BlitSurface(game, nullptr, kept, nullptr);
+        for (int i = 0; i < changes.count; ++i) {
+            ASSERT_TRUE(scale_picture_part(game, parts, place, changes.areas[i])) << SDL_GetError();
         }
+        ASSERT_TRUE(scale_picture(game, whole, place)) << SDL_GetError();
+        EXPECT_EQ(pixels_differing(parts, whole), 0) << "frame " << frame;
     }
+    release_scaling();
     free_frame_pictures(made);
     forget_drawn_areas();
     screen = game_screen;
+    SDL_FreeSurface(parts);
+    SDL_FreeSurface(whole);
     SDL_FreeSurface(game);
     SDL_FreeSurface(kept);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormatAndSize, ScalePicturePart,
+    testing::Combine(testing::Values(Uint32(SDL_PIXELFORMAT_XRGB8888),
+                                     Uint32(SDL_PIXELFORMAT_RGB565),
+                                     Uint32(SDL_PIXELFORMAT_ARGB2101010),
+                                     Uint32(SDL_PIXELFORMAT_RGB24)),
+                     testing::ValuesIn(FORMAT_SIZES)),
+    [](const testing::TestParamInfo<FormatAndSize>& info) {
+        const SDL_Point size = std::get<1>(info.param);
+        const std::string prefix = "SDL_PIXELFORMAT_";
+        return std::string(SDL_GetPixelFormatName(std::get<0>(info.param))).substr(prefix.size()) +
+               "_" + std::to_string(size.x) + "x" + std::to_string(size.y);
+    });
 
 } // namespace
