@@ -25,6 +25,9 @@ zip unpacked and served by a plain static server on this machine, as in the brow
   X server (a private Xvfb, as the program tests run it) during round 1 of the same build's
   desktop game, one after the other, each twice, taking turns; then a page that does nothing
   but move a square on a canvas of the game's size, the least a moving picture costs there.
+  Chromium's share is also given by process (the page's renderer, the GPU process that
+  composites, the audio service, the browser), and once more with the page's audio
+  context suspended, which stops the soundtrack's mixing, to show what sound costs.
 
 PLUMADRIFT_BENCH_PARTS=rates,first,idle,round (all by default) picks the figures to take.
 """
@@ -136,6 +139,47 @@ def share_of_a_core(pids_now, seconds):
     return used / wall
 
 
+def process_kind(pid):
+    """What a process of Chromium's is for, from its command line: the browser itself, the
+    renderer (the page: its script, the game's WebAssembly, the canvas), the GPU process
+    (compositing, in software here), a utility (audio, network, storage) or the WebDriver
+    server."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as line:
+            # Chromium writes its processes' titles over their command lines, one string.
+            args = line.read().decode(errors="replace").replace("\0", " ").split()
+    except FileNotFoundError:
+        return "gone"
+    if "chromedriver" in os.path.basename(args[0]):
+        return "driver"
+    kind = next((a.split("=", 1)[1] for a in args if a.startswith("--type=")), "browser")
+    if kind == "utility":
+        service = next((a.split("=", 1)[1] for a in args
+                        if a.startswith("--utility-sub-type=")), "")
+        kind = "utility " + service.split(".")[0]
+    return kind
+
+
+def shares_by_kind(pids_now, seconds):
+    """As share_of_a_core, by process kind (process_kind)."""
+    before_pids = pids_now()
+    kinds = {pid: process_kind(pid) for pid in before_pids}
+    before = {pid: run_time([pid]) for pid in before_pids}
+    start = time.monotonic()
+    time.sleep(seconds)
+    wall = time.monotonic() - start
+    shares = {}
+    for pid in set(before_pids) | set(pids_now()):
+        kind = kinds.get(pid) or process_kind(pid)
+        shares[kind] = shares.get(kind, 0.0) + (run_time([pid]) - before.get(pid, 0.0)) / wall
+    return shares
+
+
+def print_kinds(shares):
+    print("    by process: " + ", ".join(f"{kind} {100 * share:.1f}" for kind, share in
+                                          sorted(shares.items(), key=lambda k: -k[1])))
+
+
 def open_game(server, *flags):
     page = browser.Browser(*flags)
     page.open(server.origin + "/index.html")
@@ -210,17 +254,23 @@ def idle_costs(server, folder):
     return shares
 
 
-def round_in_tab(server):
+def round_in_tab(server, silent=False):
+    """Chromium's shares of a core by process kind during round 1, and whether the round
+    ended while measured; `silent` suspends the page's audio first, to show what the
+    soundtrack and its mixing cost."""
     page = open_game(server)
     try:
         page.keys("1")
         page.wait_canvas(play_test.playing, "round 1")
+        if silent:
+            page.js("const a = Module.SDL2 && Module.SDL2.audioContext;"
+                    "if (a) { a.suspend(); }")
         time.sleep(0.5)
-        share = share_of_a_core(page.process_ids, ROUND_SECONDS)
+        shares = shares_by_kind(page.process_ids, ROUND_SECONDS)
         ended = not play_test.playing(page.canvas())
     finally:
         page.close()
-    return share, ended
+    return shares, ended
 
 
 def moving_canvas(server, folder):
@@ -231,7 +281,7 @@ def moving_canvas(server, folder):
     try:
         page.open(server.origin + "/canvas.html")
         time.sleep(1)
-        return share_of_a_core(page.process_ids, ROUND_SECONDS)
+        return shares_by_kind(page.process_ids, ROUND_SECONDS)
     finally:
         page.close()
 
@@ -307,10 +357,15 @@ def main():
             print(f"\n## Round 1, % of a core over {ROUND_SECONDS:.0f} s")
             tabs, desktops = [], []
             for _ in range(2):
-                share, ended = round_in_tab(server)
-                tabs.append(share)
-                print(f"  tab (all of Chromium):      {100 * share:6.1f}"
+                shares, ended = round_in_tab(server)
+                tabs.append(sum(shares.values()))
+                print(f"  tab (all of Chromium):      {100 * tabs[-1]:6.1f}"
                       + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
+                print_kinds(shares)
+                shares, ended = round_in_tab(server, silent=True)
+                print(f"  tab, the page's audio suspended: {100 * sum(shares.values()):6.1f}"
+                      + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
+                print_kinds(shares)
                 game_share, x_share, ended = round_on_desktop()
                 desktops.append(game_share + x_share)
                 print(f"  desktop game + Xvfb:        {100 * (game_share + x_share):6.1f}"
@@ -318,9 +373,10 @@ def main():
                       + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
             print(f"  tab / desktop (medians): "
                   f"{statistics.median(tabs) / statistics.median(desktops):.2f}")
-            canvases = [moving_canvas(server, folder) for _ in range(2)]
-            print(f"  a page moving a square on a canvas: "
-                  f"{', '.join(f'{100 * c:.1f}' for c in canvases)}")
+            for _ in range(2):
+                shares = moving_canvas(server, folder)
+                print(f"  a page moving a square on a canvas: {100 * sum(shares.values()):.1f}")
+                print_kinds(shares)
     finally:
         server.close()
         shutil.rmtree(temp)
