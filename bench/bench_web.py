@@ -126,17 +126,8 @@ def run_time(pids):
 
 
 def share_of_a_core(pids_now, seconds):
-    """CPU time per second of wall time of the processes over `seconds`; pids_now() gives
-    the processes to count (read again at the end, so that one started meanwhile counts)."""
-    before_pids = pids_now()
-    before = {pid: run_time([pid]) for pid in before_pids}
-    start = time.monotonic()
-    time.sleep(seconds)
-    wall = time.monotonic() - start
-    used = 0.0
-    for pid in set(before_pids) | set(pids_now()):
-        used += run_time([pid]) - before.get(pid, 0.0)
-    return used / wall
+    """CPU time per second of wall time of the processes over `seconds`, all together."""
+    return sum(shares_by_kind(pids_now, seconds).values())
 
 
 def process_kind(pid):
@@ -161,7 +152,9 @@ def process_kind(pid):
 
 
 def shares_by_kind(pids_now, seconds):
-    """As share_of_a_core, by process kind (process_kind)."""
+    """CPU time per second of wall time of the processes over `seconds`, by process kind
+    (process_kind); pids_now() gives the processes to count (read again at the end, so that
+    one started meanwhile counts)."""
     before_pids = pids_now()
     kinds = {pid: process_kind(pid) for pid in before_pids}
     before = {pid: run_time([pid]) for pid in before_pids}

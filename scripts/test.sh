@@ -50,6 +50,17 @@ end_makers() {
   rm -f "$windows_log" "$windows_log.status" "$web_log" "$later_log" "$systems_log"
 }
 trap end_makers EXIT
+# Waits for the maker whose number the variable named first holds, forgets that number (its
+# group is no longer ours to end), shows what the maker printed to the log given, and ends
+# the run if it failed.
+finish_maker() {
+  local -n maker=$1
+  local status=0
+  wait "$maker" || status=$?
+  maker=
+  cat "$2"
+  ((status == 0)) || exit "$status"
+}
 if [[ $(id -u) == 0 ]]; then
   systems_log=$(mktemp)
   setsid bash -c 'scripts/test-debian.sh make trixie && scripts/test-debian.sh make testing' \
@@ -71,11 +82,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)" --timeout 300
 
-status=0
-wait "$later_maker" || status=$?
-later_maker=
-cat "$later_log"
-((status == 0)) || exit "$status"
+finish_maker later_maker "$later_log"
 
 echo "== clang"
 scripts/test-clang.sh
@@ -86,11 +93,7 @@ scripts/test-arm64.sh
 # The Debian systems are made long before the Windows and the web libraries on a fresh
 # machine: their suites come first, while those libraries are still being built.
 if [[ -n "$systems_log" ]]; then
-  status=0
-  wait "$systems_maker" || status=$?
-  systems_maker=
-  cat "$systems_log"
-  ((status == 0)) || exit "$status"
+  finish_maker systems_maker "$systems_log"
   echo "== Debian 13 (trixie)"
   scripts/test-debian.sh test trixie
   echo "== Debian testing (SDL 3 through sdl2-compat)"
@@ -109,10 +112,6 @@ status=$(cat "$windows_log.status" 2>/dev/null || echo 1)
 echo "== Windows"
 scripts/test-windows.sh
 
-status=0
-wait "$windows_maker" || status=$?
-windows_maker=
-cat "$web_log"
-((status == 0)) || exit "$status"
+finish_maker windows_maker "$web_log"
 echo "== the web"
 scripts/test-web.sh
