@@ -21,7 +21,9 @@ set(host x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${host}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${host}-g++-posix)
 set(CMAKE_RC_COMPILER ${host}-windres)
-set(CMAKE_FIND_ROOT_PATH "${prefix}" /usr/${host})
+# Libraries, headers and CMake packages from the prefix, and GoogleTest, for the tests run
+# under wine, from the prefix of its own that scripts/build-windows-libs.sh keeps beside it.
+set(CMAKE_FIND_ROOT_PATH "${prefix}" "${prefix}/../test-prefix" /usr/${host})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

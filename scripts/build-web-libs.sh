@@ -20,6 +20,8 @@ cd "$(dirname "$0")/.."
 source scripts/cache.sh
 # shellcheck source=scripts/debian-sources.sh
 source scripts/debian-sources.sh
+# shellcheck source=scripts/googletest.sh
+source scripts/googletest.sh
 
 scripts/setup.sh web
 
@@ -44,16 +46,20 @@ emscripten_cmake=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 libs_begin web "the web libraries"
 # GoogleTest for the in-process tests under node first, in a prefix of its own
-# (scripts/web/build-gtest.sh): quick, and either found up to date or built.
-(
-  # shellcheck source=scripts/web/build-gtest.sh
-  source scripts/web/build-gtest.sh
-)
+# (scripts/googletest.sh): quick, and either found up to date or built. With C++ exceptions,
+# which Emscripten leaves out unless asked: the tests end the game's endless screens by
+# throwing out of them, through GoogleTest's frames; without threads, as the game's web build.
+web_test_toolchain() {
+  echo "include($emscripten_cmake)"
+  echo "set(CMAKE_C_FLAGS_INIT \"-ffile-prefix-map=$cache=/plumadrift-web\")"
+  echo "set(CMAKE_CXX_FLAGS_INIT \"-ffile-prefix-map=$cache=/plumadrift-web -fexceptions\")"
+}
+(build_googletest web "1 emscripten $emscripten_version" web_test_toolchain \
+  -Dgtest_disable_pthreads=ON)
 libs_sources "$suite" \
   "$recipe emscripten $emscripten_version $(cat "${patches[@]}" "$checks" | sha256sum | cut -c1-16)" \
   "${packages[@]}"
 patches=("${patches[@]/#/$PWD/}")
-checks=$PWD/$checks
 libs_unpack
 
 # ---- the build -----------------------------------------------------------------------------
@@ -96,23 +102,11 @@ done
 cmake_library_web freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 # SDL's own CMake build, without threads: the page runs the game on its one thread. Its
-# configure asks Emscripten some 300 questions, most by linking a test program, which takes
-# Emscripten seconds each: over ten minutes on a busy 2-core machine. The answers depend on
-# Emscripten alone, so those of Debian 12's are recorded in scripts/web/sdl2-checks.cmake and
-# given to the configure, which then asks only what they lack. With another Emscripten, the
-# configure asks everything, and leaves its answers in $cache/sdl2-checks.cmake to record.
-sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF
-  -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF)
-if [[ "$(head -n1 "$checks")" == "# emscripten $emscripten_version" ]]; then
-  sdl_options+=(-C "$checks")
-else
-  echo "   (no recorded answers of SDL's checks for emscripten $emscripten_version: asking them all)"
-fi
-sdl_started=$SECONDS
-cmake_library_web libsdl2 "${sdl_options[@]}"
-echo "   (SDL2 in $((SECONDS - sdl_started)) s)"
-/usr/bin/python3 scripts/web/record_checks.py "# emscripten $emscripten_version" \
-  "$work/build/libsdl2/CMakeCache.txt" >"$cache/sdl2-checks.cmake"
+# configure, each link taking Emscripten seconds, took over ten minutes on a busy 2-core
+# machine; Debian 12's Emscripten's answers are recorded in scripts/web/sdl2-checks.cmake.
+build_sdl "$checks" "emscripten $emscripten_version" "$work/toolchain.cmake" \
+  -DBUILD_SHARED_LIBS=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF \
+  -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 # PNG and JPEG through stb_image (loading) and miniz and tiny_jpeg (saving), no libpng or
 # libjpeg; the formats that would bring more third-party code are left out.
 cmake_library_web libsdl2-image -DSDL2IMAGE_BACKEND_STB=ON \

@@ -182,6 +182,28 @@ cmake_library() {
   logged "installing $package" cmake --install "$work/build/$package"
 }
 
+# Configures, builds and installs SDL2 as cmake_library does (the toolchain file, then SDL's
+# options), giving its configure the answers to its checks recorded in CHECKS when the file's
+# first line names COMPILER (the compiler and its version). SDL's CMake configure asks some
+# 300 questions, most by linking a test program, and the answers depend on the compiler alone:
+# recorded, they save most of its time (minutes with Emscripten, which takes seconds a link).
+# With another compiler it asks everything, and leaves its answers in $cache/sdl2-checks.cmake
+# to record (scripts/record_checks.py).
+build_sdl() {
+  local checks=$PWD/$1 compiler=$2 toolchain=$3 started=$SECONDS options
+  shift 3
+  options=("$@")
+  if [[ "$(head -n1 "$checks")" == "# $compiler" ]]; then
+    options+=(-C "$checks")
+  else
+    echo "   (no recorded answers of SDL's checks for $compiler: asking them all)"
+  fi
+  cmake_library libsdl2 "$toolchain" "${options[@]}"
+  echo "   (SDL2 in $((SECONDS - started)) s)"
+  /usr/bin/python3 scripts/record_checks.py "# $compiler" \
+    "$work/build/libsdl2/CMakeCache.txt" >"$cache/sdl2-checks.cmake"
+}
+
 # Configures, builds and installs pixman with a meson cross file into the staging folder, with
 # only what the game needs: no tests, demos or timers; the rest are further meson options.
 build_pixman() {

@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
-scripts/build-windows-libs.sh
+scripts/build-windows-libs.sh --shipped
 
 cache=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/windows
 build=${PLUMADRIFT_WINDOWS_BUILD:-build-windows-release}
@@ -38,8 +38,6 @@ sed 's/$/\r/' COPYING >"$stage/licenses/plumadrift-COPYING.txt"
 sed 's/$/\r/' /usr/share/doc/fonts-freefont-ttf/copyright >"$stage/licenses/freefont-copyright.txt"
 for folder in "$cache/prefix/share/licenses"/*/; do
   library=$(basename "$folder")
-  # GoogleTest is built for the tests alone and ships nowhere.
-  [[ "$library" != googletest ]] || continue
   for text in "$folder"*; do
     base=$(basename "$text")
     sed 's/$/\r/' "$text" >"$stage/licenses/$library-${base%.*}.txt"

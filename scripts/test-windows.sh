@@ -13,10 +13,10 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh windows
 scripts/setup.sh test
 scripts/build-windows-libs.sh
-# The same libraries once more in a second cache, in another folder: the zip's test checks
+# The shipped libraries once more in a second cache, in another folder: the zip's test checks
 # that both give the same bytes. Kept like the first, it is built again only when they are.
 other_cache=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/second-cache
-PLUMADRIFT_CI_CACHE=$other_cache scripts/build-windows-libs.sh
+PLUMADRIFT_CI_CACHE=$other_cache scripts/build-windows-libs.sh --shipped
 
 prefix=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/windows/prefix
 jobs=$(nproc)

@@ -29,7 +29,7 @@ windows_log=$(mktemp)
 web_log=$(mktemp)
 setsid bash -c 'scripts/build-windows-libs.sh >"$0" 2>&1 &&
   PLUMADRIFT_CI_CACHE=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/second-cache \
-    scripts/build-windows-libs.sh >>"$0" 2>&1
+    scripts/build-windows-libs.sh --shipped >>"$0" 2>&1
   echo $? >"$0.status"
   scripts/build-web-libs.sh >"$1" 2>&1' "$windows_log" "$web_log" &
 windows_maker=$!

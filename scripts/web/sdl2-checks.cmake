@@ -1,6 +1,6 @@
 # emscripten 3.1.6~dfsg-5
 # The answers of SDL's CMake configure to its checks, recorded by
-# scripts/web/record_checks.py from a configure that asked them all.
+# scripts/record_checks.py from a configure that asked them all.
 set(HAVE_ABS "1" CACHE INTERNAL "Have symbol abs")
 set(HAVE_ACOS "1" CACHE INTERNAL "Have symbol acos")
 set(HAVE_ACOSF "1" CACHE INTERNAL "Have symbol acosf")

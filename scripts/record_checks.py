@@ -1,7 +1,8 @@
 """Prints the answers that a CMake configure found to its checks (headers, functions, symbols,
 libraries, compiler flags and test programs) as a CMake initial cache, which a later
 configure of the same project with the same compiler takes with -C and then does not ask
-again. scripts/build-web-libs.sh records SDL's this way (scripts/web/sdl2-checks.cmake).
+again. The scripts that build the web and the Windows libraries record SDL's this way
+(scripts/web/sdl2-checks.cmake, scripts/windows/sdl2-checks.cmake).
 
     record_checks.py FIRST_LINE CMakeCache.txt > answers.cmake
 
@@ -37,7 +38,7 @@ def main():
         sys.exit(f"record_checks.py: no check results in {cache}")
     print(first_line)
     print("# The answers of SDL's CMake configure to its checks, recorded by")
-    print("# scripts/web/record_checks.py from a configure that asked them all.")
+    print("# scripts/record_checks.py from a configure that asked them all.")
     for name, value, doc in found:
         quoted = value.replace("\\", "\\\\").replace('"', '\\"')
         print(f'set({name} "{quoted}" CACHE INTERNAL "{doc}")')
