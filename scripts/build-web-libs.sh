@@ -44,15 +44,26 @@ renice -n 10 -p $$ >/dev/null
 export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
 emscripten_cmake=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
+# The CMake toolchain file: the prefix being built is where CMake finds the libraries built
+# before, and the objects carry the sources' paths (assertions name their file) under a name
+# of their own, not the cache's folder (map_paths, set below); further C++ flags may be given.
+web_toolchain() {
+  cat <<EOF
+include($emscripten_cmake)
+list(APPEND CMAKE_FIND_ROOT_PATH "$staging")
+set(CMAKE_C_FLAGS_INIT "$map_paths")
+set(CMAKE_CXX_FLAGS_INIT "$map_paths${1:+ $1}")
+EOF
+}
+
 libs_begin web "the web libraries"
+map_paths="-ffile-prefix-map=$cache=/plumadrift-web"
 # GoogleTest for the in-process tests under node first, in a prefix of its own
 # (scripts/googletest.sh): quick, and either found up to date or built. With C++ exceptions,
 # which Emscripten leaves out unless asked: the tests end the game's endless screens by
 # throwing out of them, through GoogleTest's frames; without threads, as the game's web build.
 web_test_toolchain() {
-  echo "include($emscripten_cmake)"
-  echo "set(CMAKE_C_FLAGS_INIT \"-ffile-prefix-map=$cache=/plumadrift-web\")"
-  echo "set(CMAKE_CXX_FLAGS_INIT \"-ffile-prefix-map=$cache=/plumadrift-web -fexceptions\")"
+  web_toolchain -fexceptions
 }
 (build_googletest web "1 emscripten $emscripten_version" web_test_toolchain \
   -Dgtest_disable_pthreads=ON)
@@ -64,15 +75,7 @@ libs_unpack
 
 # ---- the build -----------------------------------------------------------------------------
 
-# The objects carry the sources' paths (assertions name their file) under a name of their own,
-# not the cache's folder.
-map_paths="-ffile-prefix-map=$cache=/plumadrift-web"
-cat >"$work/toolchain.cmake" <<EOF
-include($emscripten_cmake)
-list(APPEND CMAKE_FIND_ROOT_PATH "$staging")
-set(CMAKE_C_FLAGS_INIT "$map_paths")
-set(CMAKE_CXX_FLAGS_INIT "$map_paths")
-EOF
+web_toolchain >"$work/toolchain.cmake"
 cat >"$work/meson-cross.ini" <<EOF
 [binaries]
 c = 'emcc'
