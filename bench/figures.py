@@ -16,7 +16,8 @@ A figure that a benchmark did not print shows as "not measured", naming its file
 
 It runs bench_startup, bench_frames (the presents and frames below only), bench_states.py
 (the whole run, then its `pause` mode), bench_minimized.py and bench_web.py, one after the
-other: about 20 minutes on an idle 2-core machine. Run it when the machine is quiet.
+other: about a quarter of an hour, judged from the seconds each one measures for (the
+command itself has not been timed yet). Run it when the machine is quiet.
 """
 
 import glob
