@@ -62,6 +62,8 @@ def rows(logs):
         return open(path, encoding="utf-8").read() if os.path.exists(path) else ""
 
     def value(name, text, *found):
+        if not os.path.exists(os.path.join(logs, name + ".txt")):
+            return f"not run (no {name}.txt)"
         if any(f is None for f in found) or not found:
             return f"not measured (see {name}.txt)"
         return text.format(*found)
