@@ -16,10 +16,10 @@ static std::vector<Pad> pads;
 // How often an idle screen's wait looks at the pads, in milliseconds. Each look wakes the
 // process, at about 0.1 ms of CPU time on a small virtual machine
 // (bench/notes/2026-12-16-idle-screens-with-a-gamepad.md), and looks every 40 ms took an idle
-// screen with a pad to 0.9% of a core, mixer included. So the wait looks once a frame's time while a pad is in use, for PAD_USE_MS after its last press,
-// release or push of the stick; ten times a second while the pads rest, where a press acts
-// within a tenth of a second; and four times a second with no pad open, for one plugged in.
-// In play the pads are read with every frame's events.
+// screen with a pad to 0.9% of a core, mixer included. So the wait looks once a frame's time while
+// a pad is in use, for PAD_USE_MS after its last press, release or push of the stick; ten times a
+// second while the pads rest, where a press acts within a tenth of a second; and four times a
+// second with no pad open, for one plugged in. In play the pads are read with every frame's events.
 static constexpr int PAD_LOOK_MS = 16;
 static constexpr int PAD_USE_MS = 2000;
 static constexpr int RESTING_PAD_LOOK_MS = 100;
