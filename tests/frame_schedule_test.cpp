@@ -251,23 +251,24 @@ TEST(FrameSchedule, ASlowFrameIsNotCaughtUpInABurst) {
 }
 
 // On a display of 30 frames a second, at a rate of 60: a frame goes at once only after a
-// display frame that left the game behind, while that display frame is the latest (a game
-// whose frame took longer than the display's interval waits for the next display frame), and
-// then only once; never before the first display frame, nor on a display that keeps up.
-TEST(FrameSchedule, AFrameGoesAtOnceOnlyWhileBehindOnASlowDisplayWithinItsDisplayFrame) {
+// display frame that left the game behind, then only once, and also where that frame took the
+// game longer than the display's interval, but not after a wait longer than any interval of a
+// display's; never before the first display frame, nor on a display that keeps up.
+TEST(FrameSchedule, AFrameGoesAtOnceOnlyWhileBehindOnASlowDisplay) {
     const double beat = 1000.0 / 30;
     FrameSchedule schedule = {};
     EXPECT_FALSE(frame_goes_at_once(schedule, 1000.0, 60));
     ASSERT_TRUE(frame_goes_out(schedule, 1000.0, 60));
     EXPECT_FALSE(frame_goes_at_once(schedule, 1000.0, 60)) << "the display is not measured yet";
     ASSERT_TRUE(frame_goes_out(schedule, 1000.0 + beat, 60));
-    EXPECT_FALSE(frame_goes_at_once(schedule, 1000.0 + 2 * beat + 0.1, 60))
-        << "the next display frame is due: the frame goes with it";
-    EXPECT_TRUE(frame_goes_at_once(schedule, 1000.0 + 2 * beat - 0.1, 60));
+    EXPECT_FALSE(frame_goes_at_once(schedule, 1000.0 + beat + LONGEST_INTERVAL_MS + 0.1, 60))
+        << "after a wait elsewhere";
+    EXPECT_TRUE(frame_goes_at_once(schedule, 1000.0 + beat + 2 * beat, 60))
+        << "a slow frame of the game's";
     EXPECT_FALSE(frame_goes_at_once(schedule, 1000.0 + beat, 60)) << "not ahead of the game";
-    // The frame that was not let go at once goes with the next display frame.
     ASSERT_TRUE(frame_goes_out(schedule, 1000.0 + 2 * beat, 60));
     EXPECT_TRUE(frame_goes_at_once(schedule, 1000.0 + 2 * beat, 60));
+    EXPECT_FALSE(frame_goes_at_once(schedule, 1000.0 + 2 * beat, 60));
 
     FrameSchedule fast = {};
     for (int n = 0; n < 10; ++n) {

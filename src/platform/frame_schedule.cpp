@@ -60,7 +60,7 @@ bool frame_goes_at_once(FrameSchedule& schedule, double now_ms, int rate) {
     double due = schedule.due_ms + period;
     if (!schedule.started || !display_is_slower(schedule, rate) ||
         due > schedule.last_display_ms + period / 4 ||
-        now_ms - schedule.last_display_ms >= display_interval_ms(schedule)) {
+        now_ms - schedule.last_display_ms > LONGEST_INTERVAL_MS) {
         return false;
     }
     schedule.due_ms = due;

@@ -50,9 +50,10 @@ bool frame_goes_out(FrameSchedule& schedule, double display_ms, int rate);
 // Tells at `now_ms`, right after a frame went out, whether the game's next frame goes out at
 // once, without waiting for another display frame: on a display slower than `rate` only,
 // while that frame was due by the display frame seen last (within a quarter of a frame, for
-// a display frame a little early) and that display frame is still the latest one (less than
-// its interval ago). The frames that go out at once are drawn over one another before the
-// display shows the last of them, so that the game keeps its rate.
+// a display frame a little early), and only within LONGEST_INTERVAL_MS of that display frame
+// (not after a wait elsewhere, such as a screen between two rounds): a game whose frames take
+// long still makes up those due. The frames that go out at once are drawn over one another
+// before the display shows the last of them, so that the game keeps its rate.
 bool frame_goes_at_once(FrameSchedule& schedule, double now_ms, int rate);
 // How long the pacer may sleep at `now_ms` before it looks at the display's frames for the
 // next one at `rate`: until one display interval and a few milliseconds' slack for a late
