@@ -450,6 +450,7 @@ class Page(browser.PageTestCase, unittest.TestCase):
                     page.js(THIN_ANIMATION_FRAMES, list(keep))
                 self.start_round(page)
                 pace, ticks, span = fall_per_second(page, FALL_SECONDS)
+                paces[name] = pace
                 report(f"{name}: Vexlo falls {pace:.1f} pixels/s over {span:.1f} s, the page "
                        f"given {ticks:.1f} animation frames/s")
                 if keep:
@@ -459,7 +460,6 @@ class Page(browser.PageTestCase, unittest.TestCase):
                 else:
                     self.assertTrue(PLAY_RATE[0] <= pace <= PLAY_RATE[1], f"{pace:.1f} a second")
                 self.assertLessEqual(pace, MOST_PACE)
-                paces[name] = pace
         for name, pace in paces.items():
             if "60 a second" in paces and name != "60 a second":
                 with self.subTest(name, against="60 a second"):
