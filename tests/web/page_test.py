@@ -454,7 +454,13 @@ class Page(browser.PageTestCase, unittest.TestCase):
                 report(f"{name}: Vexlo falls {pace:.1f} pixels/s over {span:.1f} s, the page "
                        f"given {ticks:.1f} animation frames/s")
                 if keep:
-                    self.assertLess(ticks, 60 * sum(keep) / len(keep) + 3, "the thinning held")
+                    share = sum(keep) / len(keep)
+                    self.assertLess(ticks, 60 * share + 3, "the thinning held")
+                    # Frames of the game's per animation frame given: a pacer that follows the
+                    # browser's frames sends one; the design's rate, 2 at 30 and 1.2 at 50. This
+                    # holds also where a busy machine makes the browser's frames fewer still.
+                    self.assertGreater(pace / ticks, 1 + (1 / share - 1) / 2,
+                                       "frames of the game's per animation frame")
                 elif flags:
                     self.assertGreater(ticks, UNLIMITED_TICKS, "the browser's limit held")
                 else:
