@@ -433,6 +433,43 @@ class Page(browser.PageTestCase, unittest.TestCase):
         asked = {path.split("?")[0] for path in self.server.requests}
         self.assertTrue(any(p.endswith(".wasm") for p in asked), asked)
 
+    def test_the_games_pace_whatever_animation_frames_the_browser_gives(self):
+        # Vexlo falls a pixel each frame of play, so its fall per second of the page's time is
+        # the game's own pace, 60 a second. The browser's animation frames are thinned to one
+        # in two (a phone saving power: 30 a second) and five in six (a 50 Hz screen: 50), or
+        # come without a limit (a 144 Hz screen and beyond): the pace is about the one with
+        # the browser's own 60, and never above the design's.
+        paces = {}
+        for name, keep, flags in (("60 a second", None, ()),
+                                  ("30 a second", (1, 0), ()),
+                                  ("50 a second", (1, 1, 1, 1, 1, 0), ()),
+                                  ("no frame-rate limit", None, browser.UNTHROTTLED)):
+            with self.subTest(name):
+                page = self.open_game(*flags)
+                if keep:
+                    page.js(THIN_ANIMATION_FRAMES, list(keep))
+                self.start_round(page)
+                pace, ticks, span = fall_per_second(page, FALL_SECONDS)
+                paces[name] = pace
+                report(f"{name}: Vexlo falls {pace:.1f} pixels/s over {span:.1f} s, the page "
+                       f"given {ticks:.1f} animation frames/s")
+                if keep:
+                    share = sum(keep) / len(keep)
+                    self.assertLess(ticks, 60 * share + 3, "the thinning held")
+                    # Frames of the game's per animation frame given: a pacer that follows the
+                    # browser's frames sends one; the design's rate, 2 at 30 and 1.2 at 50. This
+                    # holds also where a busy machine makes the browser's frames fewer still.
+                    self.assertGreater(pace / ticks, 1 + (1 / share - 1) / 2,
+                                       "frames of the game's per animation frame")
+                elif flags:
+                    self.assertGreater(ticks, UNLIMITED_TICKS, "the browser's limit held")
+                else:
+                    self.assertTrue(PLAY_RATE[0] <= pace <= PLAY_RATE[1], f"{pace:.1f} a second")
+                self.assertLessEqual(pace, MOST_PACE)
+        for name, pace in paces.items():
+            if "60 a second" in paces and name != "60 a second":
+                with self.subTest(name, against="60 a second"):
+                    self.assertGreaterEqual(pace / paces["60 a second"], LEAST_PACE_SHARE)
 
 class Failures(unittest.TestCase):
     """A start-up that cannot go on says why in the page, not on a blank one."""
@@ -490,6 +527,93 @@ def frame_gaps(page, seconds):
     times = page.frame_times()
     recent = [t for t in times if t > times[-1] - seconds * 1000]
     return [b - a for a, b in zip(recent, recent[1:])]
+
+
+# The game's pace measured over this long: the first clouds may meet Vexlo after 5 s of play.
+FALL_SECONDS = 3.0
+# The pacer's behaviour, not its figure (0.97 and more is the goal, measured and written in
+# the bench notes): against the pace where the browser gives its own 60 animation frames a
+# second, the least share where it gives another count. A pacer that sent one frame with each
+# animation frame would run at 0.5 of it with 30 a second and 0.83 with 50.
+LEAST_PACE_SHARE = 0.92
+# The most pixels a second Vexlo may fall: the design's 60, with the measure's spread. A
+# pacer that caught up in bursts, or followed the browser's frames where they come faster,
+# would go above it.
+MOST_PACE = 62.0
+
+# The page's animation frames thinned to those of a slower display: of each run of the real
+# frames as long as the pattern, those marked 1 run the callbacks asked for before them, the
+# others pass them on to the next. Put over the page's requestAnimationFrame, which the game's
+# pacer looks up each time it asks for a frame.
+THIN_ANIMATION_FRAMES = r"""
+const keep = arguments[0];
+const real = window.requestAnimationFrame.bind(window);
+let waiting = [], next = 1, frame = 0;
+const run = (time) => {
+  real(run);
+  if (!keep[frame++ % keep.length]) return;
+  const due = waiting;
+  waiting = [];
+  for (const [, callback] of due) callback(time);
+};
+real(run);
+window.requestAnimationFrame = (callback) => { waiting.push([next, callback]); return next++; };
+window.cancelAnimationFrame = (id) => { waiting = waiting.filter(([i]) => i !== id); };
+"""
+
+# Vexlo's height on the canvas ten times a second, with the page's time of each reading: the
+# centre of its orange pixels (harness.is_orange) in a band down the middle of the sky, read
+# by a timer, which runs between two of the game's frames and so sees the last one it drew.
+# Beside it, the animation frames the page is given (through its requestAnimationFrame, thinned
+# or not).
+FALL_SAMPLER = r"""
+const canvas = document.querySelector("canvas");
+const context = canvas.getContext("2d");
+const samples = window.__fallSamples = {heights: [], frames: []};
+const count = (time) => {
+  if (samples.stopped) return;
+  samples.frames.push(time);
+  requestAnimationFrame(count);
+};
+requestAnimationFrame(count);
+samples.timer = setInterval(() => {
+  const now = performance.now();
+  const data = context.getImageData(440, 0, 400, 800).data;
+  let sum = 0, found = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    if (data[i] > 200 && data[i + 1] > 80 && data[i + 1] < 190 && data[i + 2] < 90) {
+      sum += Math.floor(i / 4 / 400);
+      found++;
+    }
+  }
+  samples.heights.push([now, found >= 5 ? sum / found : null]);
+}, 100);
+"""
+
+
+def fall_per_second(page, seconds):
+    """Vexlo's fall in pixels per second of the page's time over the next `seconds`, fitted
+    to its heights read ten times a second up to the end of the round if it ends meanwhile,
+    the page's animation frames per second, and the time it was measured over."""
+    page.js(FALL_SAMPLER)
+    time.sleep(seconds)
+    samples = page.js("const s = window.__fallSamples; s.stopped = true;"
+                      "clearInterval(s.timer); return s")
+    heights = []
+    for t, y in samples["heights"]:
+        if y is None:
+            break
+        heights.append((t / 1000, y))
+    if len(heights) < 2 or heights[-1][0] - heights[0][0] < seconds * 0.6:
+        raise AssertionError(f"Vexlo was seen too briefly to measure: {heights}")
+    mean_t = sum(t for t, _ in heights) / len(heights)
+    mean_y = sum(y for _, y in heights) / len(heights)
+    slope = (sum((t - mean_t) * (y - mean_y) for t, y in heights)
+             / sum((t - mean_t) ** 2 for t, _ in heights))
+    frames = samples["frames"]
+    span = heights[-1][0] - heights[0][0]
+    ticks = (len(frames) - 1) / ((frames[-1] - frames[0]) / 1000) if len(frames) > 1 else 0.0
+    return slope, ticks, span
 
 
 if __name__ == "__main__":
