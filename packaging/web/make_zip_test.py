@@ -3,6 +3,7 @@ notices and no others, and an input that no component claims, or a notice that a
 component lacks, stops the zip. The game's files are named by the build's content hash, which
 the page and the service worker follow; the home screen's manifest and icons are the game's."""
 
+import hashlib
 import json
 import os
 import re
@@ -94,6 +95,11 @@ class NoticesOfLink(unittest.TestCase):
         _, problems = make_zip.notices_of_link({"libSDL2.a"}, available)
         self.assertEqual(len(problems), 1)
         self.assertIn("FreeSans", problems[0])
+
+
+def digest(path):
+    with open(path, "rb") as file:
+        return hashlib.sha256(file.read()).hexdigest()
 
 
 def png_size(path):
@@ -209,9 +215,9 @@ class HomeScreen(unittest.TestCase):
         make_icons.draw(fresh)
         self.assertEqual(sorted(os.listdir(fresh)), sorted(os.listdir(ICONS)))
         for name in os.listdir(fresh):
-            with self.subTest(name), open(os.path.join(fresh, name), "rb") as new, \
-                    open(os.path.join(ICONS, name), "rb") as committed:
-                self.assertEqual(new.read(), committed.read(), "run make_icons.py again")
+            with self.subTest(name):
+                self.assertEqual(digest(os.path.join(fresh, name)),
+                                 digest(os.path.join(ICONS, name)), "run make_icons.py again")
 
 
 if __name__ == "__main__":
