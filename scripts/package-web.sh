@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the zip any static web host serves as it is: dist/plumadrift-<version>-web.zip with
-# index.html (the game's page) at its root, plumadrift.js, plumadrift.wasm, plumadrift.data
-# (assets/ and the face), the icon as plumadrift.png (the page's favicon) and the licence of
-# everything it ships in licenses/. The game is built with Debian's Emscripten against the
+# index.html (the game's page) at its root, plumadrift.<hash>.js, .wasm and .data (assets/ and
+# the face; <hash> is the build's content hash, so that no cache mixes two versions), the icon
+# as plumadrift.png (the page's favicon), the home screen's icons and web app manifest, the
+# service worker that keeps the game for offline play, a README.txt naming the commit it was
+# built from and its source, and the licence of everything it ships in licenses/. The game is built with Debian's Emscripten against the
 # libraries scripts/build-web-libs.sh builds from Debian's own sources (kept in
 # $PLUMADRIFT_CI_CACHE/web), in build-web-release/. Which licences go in follows from what
 # the link took (wasm-ld's trace): the game's, the face's, each library's and each part of
@@ -33,6 +35,30 @@ mkdir -p "$stage/licenses"
 cp "$build/plumadrift.html" "$stage/index.html"
 cp "$build/plumadrift.js" "$build/plumadrift.wasm" "$build/plumadrift.data" \
   "$build/plumadrift.png" "$stage/"
+# A home-screen game on phones, playable offline (packaging/web/make_icons.py draws the icons).
+cp src/platform/web/manifest.json src/platform/web/service-worker.js packaging/web/icons/*.png \
+  "$stage/"
+
+# The commit the zip is built from, and where its source is (GPL-3: the source goes with it).
+if [[ -x scripts/source-commit.sh ]]; then
+  commit=$(scripts/source-commit.sh)
+else
+  commit=$(git rev-parse HEAD)
+fi
+cat >"$stage/README.txt" <<EOT
+Plumadrift $version for web browsers
+
+Built from commit $commit of Plumadrift's source.
+
+Put every file here, as they are, on any static web host and open index.html through it
+(a page opened from the disk cannot run the game). On a phone, "Add to Home Screen" keeps it
+as a fullscreen game that also plays offline.
+
+Plumadrift is free software under the GNU General Public License, version 3 or later
+(licenses/plumadrift-COPYING.txt). Its corresponding source is
+plumadrift-$version-source.tar.gz, published beside this zip. The licences of the libraries
+and the face it holds are in licenses/.
+EOT
 
 # Every licence the page may need; packaging/web/make_zip.py keeps those of what was linked.
 licenses=$work/licenses

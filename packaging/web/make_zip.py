@@ -1,7 +1,12 @@
-"""Packs the web game: the page (index.html), plumadrift.js, .wasm and .data, its icon and the
-licence notices of everything the .wasm holds, into one zip with index.html at its root,
-whose bytes depend only on its contents (packaging/windows/make_zip.py writes it: the members
-in one order, each with the same fixed time and mode).
+"""Packs the web game: the page (index.html), plumadrift.js, .wasm and .data, its icons, web
+app manifest and service worker, and the licence notices of everything the .wasm holds, into
+one zip with index.html at its root, whose bytes depend only on its contents
+(packaging/windows/make_zip.py writes it: the members in one order, each with the same fixed
+time and mode).
+
+The game's three files are named by the build's content hash (plumadrift.<hash>.js, .wasm,
+.data), and index.html names the script so, so that no cache of a host or a browser mixes two
+versions; the service worker keeps the zip's files under the same hash.
 
     make_zip.py STAGE LICENSES INPUTS EPOCH OUT.zip
 
@@ -11,13 +16,20 @@ keeps). Each of those must belong to a component below, and each linked componen
 LICENSES; they are copied to STAGE/licenses/. Anything unclaimed, or a notice missing, stops
 the zip.
 """
+import hashlib
+import importlib.util
+import json
 import os
 import re
 import shutil
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows"))
-import make_zip as windows_zip  # noqa: E402
+# The Windows zip's writer, loaded under a name of its own: this module is make_zip too.
+_spec = importlib.util.spec_from_file_location(
+    "windows_make_zip",
+    os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows", "make_zip.py"))
+windows_zip = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(windows_zip)
 
 EMSCRIPTEN = [r"emscripten-copyright\.txt"]
 LLVM = EMSCRIPTEN + [r"LLVM-Apache-2\.0\.txt"]
@@ -85,6 +97,54 @@ def notices_of_link(inputs, available):
     return sorted(needed), problems
 
 
+GAME_FILES = ("plumadrift.js", "plumadrift.wasm", "plumadrift.data")
+# The page's template of the game's script (Emscripten's {{{ SCRIPT }}}).
+SCRIPT_TAG = '<script async type="text/javascript" src="plumadrift.js"></script>'
+SERVICE_WORKER = "service-worker.js"
+
+
+def build_hash(stage):
+    """The build's content hash: of the game's script, program and data, in that order; 16 hex
+    digits."""
+    digest = hashlib.sha256()
+    for name in GAME_FILES:
+        with open(os.path.join(stage, name), "rb") as file:
+            digest.update(hashlib.sha256(file.read()).digest())
+    return digest.hexdigest()[:16]
+
+
+def replace_once(text, old, new, where):
+    if text.count(old) != 1:
+        sys.exit(f"make_zip.py: {where} holds {text.count(old)} times, not once: {old}")
+    return text.replace(old, new)
+
+
+def stamp_build(stage):
+    """Names the game's files in STAGE by the build's hash, and the script so in index.html;
+    fills in the service worker's version and the list of the files it keeps (every file of
+    the zip but itself). Returns the hash."""
+    build = build_hash(stage)
+    for name in GAME_FILES:
+        stem, ending = name.split(".")
+        os.rename(os.path.join(stage, name), os.path.join(stage, f"{stem}.{build}.{ending}"))
+    page = os.path.join(stage, "index.html")
+    with open(page, encoding="utf-8") as file:
+        text = file.read()
+    text = replace_once(text, SCRIPT_TAG, SCRIPT_TAG.replace("plumadrift.js",
+                                                             f"plumadrift.{build}.js"), page)
+    with open(page, "w", encoding="utf-8") as file:
+        file.write(text)
+    worker = os.path.join(stage, SERVICE_WORKER)
+    kept = [name for _, name in windows_zip.members(stage) if name != SERVICE_WORKER]
+    with open(worker, encoding="utf-8") as file:
+        text = file.read()
+    text = replace_once(text, "'@BUILD@'", json.dumps(build), worker)
+    text = replace_once(text, "@FILES@", json.dumps(kept, indent=2), worker)
+    with open(worker, "w", encoding="utf-8") as file:
+        file.write(text)
+    return build
+
+
 def main():
     stage, licenses, trace, epoch, out = sys.argv[1:6]
     inputs = linked_inputs(trace)
@@ -96,10 +156,11 @@ def main():
     os.makedirs(os.path.join(stage, "licenses"), exist_ok=True)
     for notice in needed:
         shutil.copyfile(os.path.join(licenses, notice), os.path.join(stage, "licenses", notice))
+    build = stamp_build(stage)
     files = windows_zip.members(stage)
     windows_zip.write_zip(out, None, files, int(epoch))
     packed = os.path.getsize(out)
-    print(f"{out}: {len(files)} files, {packed} bytes; notices of: "
+    print(f"{out}: build {build}, {len(files)} files, {packed} bytes; notices of: "
           + ", ".join(sorted({name for name in inputs if name.endswith(".a")})))
 
 

@@ -19,8 +19,10 @@ scripts/test-web.sh runs the module with PLUMADRIFT_WEB_ZIP, PLUMADRIFT_EXE,
 PLUMADRIFT_XPROBE, PLUMADRIFT_SOURCE_DIR and PLUMADRIFT_SCREENSHOTS set.
 """
 
+import functools
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -614,6 +616,299 @@ def fall_per_second(page, seconds):
     span = heights[-1][0] - heights[0][0]
     ticks = (len(frames) - 1) / ((frames[-1] - frames[0]) / 1000) if len(frames) > 1 else 0.0
     return slope, ticks, span
+
+
+# The page as phones, hosts' frames and caches meet it.
+
+# Every audio context the page makes, with a state the test can force as a browser sets it
+# ("suspended" before the first gesture or by the system, "interrupted" by WebKit after a lock
+# or a call), which a call of resume() clears.
+AUDIO_STATES = r"""
+(() => {
+  const Base = window.AudioContext;
+  window.__testAudio = {contexts: []};
+  window.AudioContext = class extends Base {
+    constructor(...args) { super(...args); this.forced = null; __testAudio.contexts.push(this); }
+    get state() { return this.forced || super.state; }
+    resume() { this.forced = null; return super.resume(); }
+  };
+})();
+"""
+
+# Each request for fullscreen or to leave it, with the type of the event being handled when
+# it was asked (none from a frame or a timer).
+FULLSCREEN_CALLS = r"""
+(() => {
+  window.__fullscreenCalls = [];
+  const record = (what, original) => function (...args) {
+    __fullscreenCalls.push([what, window.event ? window.event.type : null]);
+    return original.apply(this, args);
+  };
+  for (const [prototype, name, what] of [[Element.prototype, "requestFullscreen", "enter"],
+                                         [Element.prototype, "webkitRequestFullscreen", "enter"],
+                                         [Document.prototype, "exitFullscreen", "leave"],
+                                         [Document.prototype, "webkitExitFullscreen", "leave"]]) {
+    if (prototype[name]) prototype[name] = record(what, prototype[name]);
+  }
+})();
+"""
+
+
+class GamepadsWithheld(browser._Handler):
+    """Serves as a host whose permissions policy withholds gamepads from the game's page."""
+
+    def end_headers(self):
+        self.send_header("Permissions-Policy", "gamepad=()")
+        super().end_headers()
+
+
+class NoReasons(browser._Handler):
+    """Answers as a server speaking HTTP/2 does: a status with no reason after it."""
+
+    def send_response(self, code, message=None):
+        super().send_response(code, "")
+
+
+def serve(folder, handler):
+    """The tests' static server of `folder` answering through another handler of its kind."""
+    server = browser.Server(folder)
+    server.httpd.RequestHandlerClass = functools.partial(handler, directory=folder)
+    return server
+
+
+def host_page(folder, game_url, allow=""):
+    """A page of another origin's (served from `folder`) that shows the game in a frame over
+    the whole of it, as game sites do; returns its file name."""
+    with open(os.path.join(folder, "host.html"), "w", encoding="utf-8") as page:
+        page.write("<!doctype html><title>A game site</title>"
+                   "<style>body { margin: 0 } iframe { position: fixed; left: 0; top: 0;"
+                   " width: 100%; height: 100%; border: 0 }</style>"
+                   f'<iframe src="{game_url}" allow="{allow}"></iframe>')
+    return "host.html"
+
+
+class PhonesFramesAndCaches(browser.PageTestCase, unittest.TestCase):
+    def test_sound_comes_back_after_each_stop(self):
+        page = self.browser(touch=True)
+        page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_STATES})
+        page.open(self.server.origin + "/index.html")
+        page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
+
+        def key(page):
+            page.keys(Keys.ARROW_DOWN)
+
+        def click(page):
+            page.click(640, 120)  # the sky above the menu: nothing in the game
+
+        def tap(page):
+            page.tap(640, 120)
+
+        def states():
+            return page.js("return __testAudio.contexts.map(c => c.state)")
+
+        # The first key, click and tap start the sound; the runtime's own listeners, each
+        # for its first event only, are spent then.
+        for first in (key, click, tap):
+            first(page)
+        browser.wait_for(lambda: states() and all(s == "running" for s in states()),
+                         what="sound running after the first gestures")
+        cases = (
+            # (the state the system leaves it in, the gesture that follows)
+            ("suspended", key), ("interrupted", key), ("interrupted", click),
+            ("suspended", tap), ("interrupted", tap), ("interrupted", key),
+        )
+        for state, gesture in cases:
+            with self.subTest(state=state, gesture=gesture.__name__):
+                page.js("__testAudio.contexts.forEach(c => c.forced = arguments[0])", state)
+                self.assertEqual(set(states()), {state})
+                gesture(page)
+                browser.wait_for(lambda: all(s == "running" for s in states()), deadline=10,
+                                 what=f"sound back from {state} after a {gesture.__name__}")
+
+    def test_fullscreen_is_asked_within_the_keys_or_clicks_own_event(self):
+        def f11(page):
+            page.keys(Keys.F11)
+
+        def alt_enter(page):
+            page.key_down(Keys.ALT)
+            page.keys(Keys.ENTER)
+            page.key_up(Keys.ALT)
+
+        def button(page):
+            left, top, width, height = page.js(
+                "const r = document.getElementById('fullscreen').getBoundingClientRect();"
+                "return [r.left, r.top, r.width, r.height]")
+            point = {"x": left + width / 2, "y": top + height / 2}
+            for kind in ("mousePressed", "mouseReleased"):
+                page.cdp("Input.dispatchMouseEvent",
+                         {"type": kind, "button": "left", "clickCount": 1, **point})
+
+        def fullscreen(page):
+            return page.js("return !!document.fullscreenElement")
+
+        for name, toggle, event in (("F11", f11, "keydown"), ("Alt+Enter", alt_enter, "keydown"),
+                                    ("the button", button, "click")):
+            with self.subTest(name):
+                page = self.browser(width=1600, height=900)
+                page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": FULLSCREEN_CALLS})
+                page.open(self.server.origin + "/index.html")
+                page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
+                page.keys("1")
+                page.wait_canvas(playing, "round 1")
+                toggle(page)
+                browser.wait_for(lambda: fullscreen(page), what=f"fullscreen by {name}")
+                # The game's frames that follow the key ask nothing more, nor undo it.
+                time.sleep(0.5)
+                self.assertTrue(fullscreen(page), f"fullscreen undone after {name}")
+                toggle(page)
+                browser.wait_for(lambda: not fullscreen(page), what=f"fullscreen left by {name}")
+                time.sleep(0.5)
+                self.assertFalse(fullscreen(page), f"fullscreen again after {name}")
+                self.assertEqual(page.js("return __fullscreenCalls"),
+                                 [["enter", event], ["leave", event]])
+
+    def test_the_game_plays_where_the_host_withholds_gamepads(self):
+        server = serve(self.folder, GamepadsWithheld)
+        self.addCleanup(server.close)
+        host = tempfile.mkdtemp(prefix="plumadrift-host-")
+        self.addCleanup(shutil.rmtree, host)
+        host_server = browser.Server(host)
+        self.addCleanup(host_server.close)
+        framed = host_server.origin + "/" + host_page(host, server.origin + "/index.html",
+                                                      allow="fullscreen")
+        for name, address in (("on its own", server.origin + "/index.html"),
+                              ("in another origin's frame", framed)):
+            with self.subTest(name):
+                page = self.browser()
+                page.open(address)
+                if address == framed:
+                    page.driver.switch_to.frame(0)
+                self.assertEqual(page.js(
+                    "try { Navigator.prototype.getGamepads.call(navigator); return 'given'; }"
+                    "catch (error) { return 'withheld'; }"), "withheld",
+                    "the browser gave the page gamepads: the case shows nothing")
+                page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
+                page.click(640, OPTION_ROWS[1])
+                page.wait_canvas(playing, "round 1 by a click on its line")
+                page.raise_page_errors()
+
+
+class FailuresSayWhatToDo(unittest.TestCase):
+    """Each failure of start-up names what failed and what to do, and never leaves the page
+    on "Loading"."""
+
+    def test_each_failure_names_what_failed_and_what_to_do(self):
+        temp = tempfile.mkdtemp(prefix="plumadrift-web-failing-")
+        self.addCleanup(shutil.rmtree, temp)
+        folder = browser.unpack(temp)
+        game = {name.rsplit(".", 1)[1]: name for name in os.listdir(folder)
+                if name.startswith("plumadrift.") and name.count(".") == 2}
+        self.assertEqual(sorted(game), ["data", "js", "wasm"], os.listdir(folder))
+        too_old = ["too old", "Firefox, Chrome, Edge or Safari"]
+        cases = (
+            # (case, file left out, how the server answers, script run before the page's own,
+            #  address, words of the message, the failure's line where it is known)
+            ("a missing script", game["js"], browser._Handler, None, "http",
+             [], f"{game['js']}: HTTP 404 File not found"),
+            ("a missing program", game["wasm"], browser._Handler, None, "http",
+             [], f"{game['wasm']}: HTTP 404 File not found"),
+            ("a missing data file", game["data"], browser._Handler, None, "http",
+             [], f"{game['data']}: HTTP 404 File not found"),
+            ("a missing data file from HTTP/2", game["data"], NoReasons, None, "http",
+             [], f"{game['data']}: HTTP 404"),
+            ("a page opened from the disk", None, None, None, "file",
+             ["web server", "static web host"], "scripts/play-web.sh"),
+            ("no WebAssembly", None, browser._Handler, "delete window.WebAssembly;", "http",
+             too_old, "Missing: WebAssembly"),
+            ("no MediaQueryList.addEventListener", None, browser._Handler,
+             "Object.defineProperty(MediaQueryList.prototype, 'addEventListener',"
+             " {value: undefined, configurable: true});", "http",
+             too_old, "Missing: MediaQueryList.addEventListener"),
+            ("no CSS inset", None, browser._Handler,
+             "const supports = CSS.supports;"
+             "CSS.supports = function (property) {"
+             "  return property === 'inset' ? false : supports.apply(CSS, arguments); };",
+             "http", too_old, "Missing: the CSS property inset"),
+        )
+        for name, missing, handler, script, scheme, words, line in cases:
+            with self.subTest(name):
+                copy = os.path.join(temp, re.sub(r"\W+", "-", name))
+                shutil.copytree(folder, copy)
+                if missing:
+                    os.remove(os.path.join(copy, missing))
+                if scheme == "file":
+                    address = "file://" + os.path.join(copy, "index.html")
+                else:
+                    server = serve(copy, handler)
+                    self.addCleanup(server.close)
+                    address = server.origin + "/index.html"
+                page = browser.Browser()
+                self.addCleanup(page.close)
+                if script:
+                    page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+                page.open(address)
+                shown = browser.wait_for(
+                    lambda: page.js("const f = document.getElementById('failure');"
+                                    "return getComputedStyle(f).display !== 'none'"
+                                    " && document.getElementById('failure-line').textContent"),
+                    deadline=browser.DEADLINE, what=f"the page's message for {name}")
+                text = page.page_text()
+                report(f"{name}: {' / '.join(t for t in text.splitlines() if t.strip())!r}")
+                self.assertEqual(shown, line)
+                for word in words:
+                    self.assertIn(word, text)
+                self.assertNotIn("Loading", text)
+                self.assertNotIn("ArrayBuffer", text)
+                self.assertIsNone(re.search(r"\(\s*\)", text), "empty parentheses")
+
+
+class HomeScreenAndOffline(unittest.TestCase):
+    """The page installs as a home-screen game and plays offline once opened; a new version
+    served replaces the kept one."""
+
+    def test_installable_offline_and_updated(self):
+        temp = tempfile.mkdtemp(prefix="plumadrift-web-offline-")
+        self.addCleanup(shutil.rmtree, temp)
+        folder = browser.unpack(temp)
+        server = browser.Server(folder)
+        self.addCleanup(server.close)
+        page = browser.Browser()
+        self.addCleanup(page.close)
+        page.open(server.origin + "/index.html")
+        page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
+
+        def kept_versions():
+            page.js("caches.keys().then(names => window.__kept = names.sort())")
+            return page.js("return window.__kept || null")
+
+        def worker_in_charge():
+            return page.js("return !!navigator.serviceWorker.controller")
+
+        browser.wait_for(worker_in_charge, what="the service worker in charge of the page")
+        worker = os.path.join(folder, "service-worker.js")
+        with open(worker, encoding="utf-8") as file:
+            build = re.search(r'const BUILD = "(\w+)";', file.read()).group(1)
+        self.assertEqual(browser.wait_for(kept_versions, what="the kept files"),
+                         ["plumadrift-" + build])
+        errors = page.cdp("Page.getInstallabilityErrors")["installabilityErrors"]
+        self.assertEqual(errors, [], "Chromium would not install the page")
+
+        # A new version served: its worker takes over and drops the old version's files.
+        with open(worker, encoding="utf-8") as file:
+            text = file.read()
+        newer = "f" * 16
+        with open(worker, "w", encoding="utf-8") as file:
+            file.write(text.replace(f'const BUILD = "{build}";', f'const BUILD = "{newer}";'))
+        page.open(server.origin + "/index.html")
+        page.wait_canvas(harness.menu_showing, "the main menu again")
+        browser.wait_for(lambda: kept_versions() == ["plumadrift-" + newer],
+                         what="the new version kept and the old one dropped")
+
+        # With the network cut, a reload still reaches the menu, from the kept files.
+        server.close()
+        page.open(server.origin + "/index.html")
+        page.wait_canvas(harness.menu_showing, "the main menu offline")
+        self.assertIsNone(page.js("return document.getElementById('failure').offsetParent"))
 
 
 if __name__ == "__main__":

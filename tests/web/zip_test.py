@@ -72,10 +72,21 @@ class TheZip(unittest.TestCase):
 
     def test_the_page_and_the_games_files_at_its_root(self):
         self.assertIn("index.html", self.names, "index.html is not at the zip's root")
+        # The game's files carry one build's content hash in their names, so that no cache
+        # mixes two versions.
+        builds = set()
         for ending in (".js", ".wasm", ".data"):
             with self.subTest(ending):
-                found = [n for n in self.names if "/" not in n and n.endswith(ending)]
+                found = [n for n in self.names if "/" not in n and n.startswith("plumadrift.")
+                         and n.endswith(ending)]
                 self.assertEqual(len(found), 1, self.names)
+                builds.add(re.fullmatch(r"plumadrift\.([0-9a-f]{16})\.\w+", found[0]).group(1))
+        self.assertEqual(len(builds), 1, builds)
+        # A home-screen game that plays offline.
+        for name in ("manifest.json", "service-worker.js", "icon-180.png", "icon-192.png",
+                     "icon-512.png"):
+            self.assertIn(name, self.names)
+        self.assertLess(os.path.getsize(browser.ZIP), 4 * 1024 * 1024, "the zip passed 4 MB")
         # Only files a static host serves as they are: nothing hidden, no build leftovers.
         odd = [n for n in self.names if re.search(r"(^|/)\.|\.(o|a|map|cmake)$|~$", n)]
         self.assertEqual(odd, [])
@@ -108,6 +119,15 @@ class TheZip(unittest.TestCase):
             face = "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"
         with open(face, "rb") as ttf:
             self.assertIn(ttf.read(), blob, "the face is not in the data")
+
+    def test_the_readme_names_the_commit_and_the_source(self):
+        with open(os.path.join(self.folder, "README.txt"), encoding="utf-8") as readme:
+            text = readme.read()
+        commit = re.search(r"commit ([0-9a-f]{40})\b", text)
+        self.assertTrue(commit, text)
+        version = re.fullmatch(r"plumadrift-(.+)-web\.zip", os.path.basename(browser.ZIP))
+        self.assertIn(f"plumadrift-{version.group(1)}-source.tar.gz", text)
+        self.assertIn("GNU General Public License, version 3", text)
 
     def test_a_licence_for_everything_shipped(self):
         texts = [n for n in self.names if not n.endswith("/")

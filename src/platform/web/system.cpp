@@ -41,16 +41,11 @@ void show_first_frame(SDL_Window* window, SDL_Surface*) {
 
 // The page shows its game container fullscreen through the browser's Fullscreen API, or
 // leaves fullscreen; the canvas keeps the game's size and the page scales it to the screen.
-// clang-format off
-EM_JS(void, ask_page_for_fullscreen, (), {
-    if (Module['toggleFullscreen']) {
-        Module['toggleFullscreen']();
-    }
-});
-// clang-format on
-
+// The page switches it itself, from its own handler of the F11 or Alt+Enter that the game
+// then sees (src/platform/web/shell.html): browsers grant fullscreen only within the key's
+// own event, and the game acts on the key in a later frame. So the game asks nothing more,
+// which would undo the switch.
 bool toggle_system_fullscreen() {
-    ask_page_for_fullscreen();
     return true;
 }
 
