@@ -29,6 +29,13 @@ zip unpacked and served by a plain static server on this machine, as in the brow
   composites, the audio service, the browser), and once more with the page's audio
   context suspended, which stops the soundtrack's mixing, to show what sound costs.
 
+- WebKit (PLUMADRIFT_BENCH_PARTS=webkit, not taken by default): Debian's WebKitGTK, its
+  MiniBrowser driven by WebKitWebDriver in a private Xvfb, showing round 1 and the page that
+  moves a square: frames put on the canvas per second, and per frame put, the CPU time of
+  the web process's main thread (the page's script, the game's WebAssembly and the canvas
+  calls), of its compositing (Mesa's llvmpipe threads: WebKit composites the page with
+  OpenGL, in software here) and of all of WebKit's processes.
+
 PLUMADRIFT_BENCH_PARTS=rates,first,idle,round (all by default) picks the figures to take.
 """
 
@@ -36,6 +43,7 @@ import glob
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -279,6 +287,123 @@ def moving_canvas(server, folder):
         page.close()
 
 
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+# Counts the animation frames in which the page put something on the canvas.
+COUNT_PUTS = """
+const count = window.__benchPuts = {frames: 0, last: null};
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  const frame = document.timeline.currentTime;
+  if (frame !== count.last) { count.last = frame; count.frames++; }
+  return put.apply(this, args);
+};
+"""
+
+
+def thread_times(pids):
+    """CPU time so far of each thread of the processes, in seconds, by (process, thread)."""
+    times = {}
+    for pid in pids:
+        try:
+            for tid in os.listdir(f"/proc/{pid}/task"):
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as stat:
+                    times[(pid, int(tid))] = int(stat.read().split()[0]) / 1e9
+        except FileNotFoundError:
+            pass
+    return times
+
+
+def thread_name(pid, tid):
+    try:
+        with open(f"/proc/{pid}/task/{tid}/comm") as name:
+            return name.read().strip()
+    except FileNotFoundError:
+        return "gone"
+
+
+def webkit_page(url, game):
+    """Frames put per second in WebKit over ROUND_SECONDS, and per frame put, the CPU ms of
+    the web process's main thread, of the llvmpipe threads and of all of WebKit's processes."""
+    from selenium import webdriver
+    from selenium.webdriver.common.action_chains import ActionChains
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = MINIBROWSER
+    options.add_argument("--automation")
+    driver = webdriver.WebKitGTK(options=options)
+    try:
+        driver.set_window_size(browser.WIDTH, browser.HEIGHT)
+        driver.get(url)
+        if game:
+            canvas = browser.wait_for(
+                lambda: driver.execute_script(
+                    "const c = document.querySelector('canvas');"
+                    "return c && c.getBoundingClientRect().width > 0 ? c : null"),
+                deadline=browser.DEADLINE, what="the game's canvas")
+            time.sleep(2)
+            ActionChains(driver).move_to_element(canvas).click().send_keys("1").perform()
+        time.sleep(2)
+        driver.execute_script(COUNT_PUTS)
+        pids = descendants_of(driver.service.process.pid)
+        web = [pid for pid in pids if process_name(pid) == "WebKitWebProces"]
+        before = thread_times(pids)
+        start = driver.execute_script("return performance.now()")
+        time.sleep(ROUND_SECONDS)
+        after = thread_times(pids)
+        frames, end = driver.execute_script(
+            "return [window.__benchPuts.frames, performance.now()]")
+    finally:
+        driver.quit()
+    used = {key: after[key] - before.get(key, 0.0) for key in after}
+    main = sum(t for (pid, tid), t in used.items() if pid == tid and pid in web)
+    llvmpipe = sum(t for (pid, tid), t in used.items()
+                   if thread_name(pid, tid).startswith("llvmpipe"))
+    per_frame = 1000 / max(frames, 1)
+    return (frames / ((end - start) / 1000), main * per_frame, llvmpipe * per_frame,
+            sum(used.values()) * per_frame)
+
+
+def descendants_of(pid):
+    return browser.descendants(pid)
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as name:
+            return name.read().strip()
+    except FileNotFoundError:
+        return "gone"
+
+
+def webkit(server, folder):
+    """webkit_page for round 1 and the moving square, taking turns, each twice, in a
+    private Xvfb (no window manager: MiniBrowser's window is the screen's)."""
+    with open(os.path.join(folder, "canvas.html"), "w") as text:
+        text.write(CANVAS)
+    read_end, write_end = os.pipe()
+    x = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24",
+                          "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as reader:
+        number = reader.readline().strip()
+    display = os.environ.get("DISPLAY")
+    os.environ["DISPLAY"] = ":" + number
+    try:
+        rows = []
+        for _ in range(2):
+            for name, url, game in (("round 1", "/index.html", True),
+                                    ("moving square", "/canvas.html", False)):
+                rows.append((name, *webkit_page(server.origin + url, game)))
+        return rows
+    finally:
+        if display is None:
+            os.environ.pop("DISPLAY", None)
+        else:
+            os.environ["DISPLAY"] = display
+        x.terminate()
+        x.wait()
+
+
 def round_on_desktop():
     x = harness.XServer()
     work = tempfile.mkdtemp(prefix="plumadrift-bench-")
@@ -370,6 +495,13 @@ def main():
                 shares = moving_canvas(server, folder)
                 print(f"  a page moving a square on a canvas: {100 * sum(shares.values()):.1f}")
                 print_kinds(shares)
+
+        if "webkit" in PARTS:
+            print(f"\n## WebKit (MiniBrowser in Xvfb), over {ROUND_SECONDS:.0f} s; "
+                  "CPU ms per frame put")
+            print(f"{'page':16} {'frames/s':>9} {'main thread':>12} {'llvmpipe':>9} {'all':>7}")
+            for name, rate, main, llvmpipe, total in webkit(server, folder):
+                print(f"{name:16} {rate:9.1f} {main:12.1f} {llvmpipe:9.1f} {total:7.1f}")
     finally:
         server.close()
         shutil.rmtree(temp)

@@ -4,6 +4,7 @@
 # in the folder the game starts in). scripts/package-web.sh zips them.
 set_target_properties(plumadrift PROPERTIES SUFFIX ".html")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/library_funcs.txt "$autoResumeAudioContext\n$dynCall\n")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/asyncify_remove.txt "SDL_Delay\n")
 
 set(PLUMADRIFT_WEB_SHELL ${CMAKE_SOURCE_DIR}/src/platform/web/shell.html)
 file(GLOB_RECURSE PLUMADRIFT_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
@@ -11,8 +12,16 @@ file(GLOB_RECURSE PLUMADRIFT_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/as
 target_link_options(plumadrift PRIVATE
   # The game's blocking screens and its pacer wait for the page's events and frames as they
   # are written: the calls that wait unwind to the browser and come back (Asyncify), with room
-  # for the deepest stack that waits.
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  # for the deepest stack that waits. Only the functions between main and a wait are
+  # instrumented for it: each instrumented function saves and checks its state around every
+  # call, which in the drawing and the sound's mixing would cost every frame. The waits are
+  # reached by direct calls only, so calls through pointers (SDL's drivers, pixman's paths,
+  # the mixer's callbacks) are taken never to wait; and SDL_Delay waits only in SDL's threads'
+  # loops and SDL's own event wait, neither of which the page's build runs, so SDL's locks,
+  # surfaces and audio, which may reach it, are left as they are. The link lists what was
+  # instrumented (ASYNCIFY_ADVISE), which cmake/web-link.sh checks.
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT
+  -sASYNCIFY_REMOVE=@${CMAKE_CURRENT_BINARY_DIR}/asyncify_remove.txt -sASYNCIFY_ADVISE
   # Whole frames and images take more than the first 16 MB: the memory grows as needed. No
   # threads: a plain web host gives no shared memory.
   -sALLOW_MEMORY_GROWTH
@@ -31,10 +40,11 @@ foreach(asset ${PLUMADRIFT_WEB_ASSETS})
   target_link_options(plumadrift PRIVATE "SHELL:--preload-file ${asset}@/${name}")
 endforeach()
 # Which objects and archive members the link took, in plumadrift.inputs, for the notices of
-# everything the page ships (scripts/package-web.sh); the data's name in the .js follows from
-# its contents (cmake/web-link.sh).
+# everything the page ships (scripts/package-web.sh); the functions Asyncify instrumented, in
+# plumadrift.asyncify, checked against the game's waits; the data's name in the .js follows
+# from its contents (cmake/web-link.sh).
 set_target_properties(plumadrift PROPERTIES CXX_LINKER_LAUNCHER
-  "${PLUMADRIFT_EMCC_ENV};${CMAKE_SOURCE_DIR}/cmake/web-link.sh;${CMAKE_CURRENT_BINARY_DIR}/plumadrift.inputs")
+  "${PLUMADRIFT_EMCC_ENV};${CMAKE_SOURCE_DIR}/cmake/web-link.sh;${CMAKE_CURRENT_BINARY_DIR}/plumadrift.inputs;${CMAKE_CURRENT_BINARY_DIR}/plumadrift.asyncify")
 set_property(TARGET plumadrift APPEND PROPERTY LINK_DEPENDS ${PLUMADRIFT_WEB_SHELL}
              ${FACE_SOURCE} ${PLUMADRIFT_WEB_ASSETS} ${CMAKE_SOURCE_DIR}/cmake/web-link.sh)
 
