@@ -25,6 +25,8 @@ import sprites  # noqa: E402
 OUT = os.path.join(HERE, "icons")
 # The tile's sky, top and bottom, as the icon draws it.
 SKY_TOP, SKY_BOTTOM = (0x7C, 0xC8, 0xFF), (0xD8, 0xF1, 0xFF)
+# The size the touch icon is drawn at before it is brought down to its own.
+TOUCH_DRAWN = 192
 
 
 def sky(size):
@@ -42,9 +44,12 @@ def manifest_icon(size):
 
 
 def touch_icon(size):
-    square = sky(size).convert("RGBA")
-    square.alpha_composite(sprites.icon_image(size))
-    return square.convert("RGB")
+    # Drawn at 192, where the design's 64 units divide evenly, and brought down to 180 by
+    # Lanczos: drawn at 180 directly the design takes 45 x 45 samples a pixel, some thirty
+    # seconds of drawing, for no difference a home screen shows.
+    square = sky(TOUCH_DRAWN).convert("RGBA")
+    square.alpha_composite(sprites.icon_image(TOUCH_DRAWN))
+    return square.convert("RGB").resize((size, size), Image.LANCZOS)
 
 
 # (file, how it is drawn, its size)
