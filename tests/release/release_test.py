@@ -36,10 +36,11 @@ def clone(folder, **config):
     """A clean checkout of the checkout's commit (HEAD, also when detached) in folder, with
     the given git settings of its own."""
     run("git", "init", "-q", folder)
-    for key, value in config.items():
-        run("git", "config", key.replace("_", "."), value, cwd=folder)
     run("git", "fetch", "-q", SOURCE, "HEAD", cwd=folder)
     run("git", "checkout", "-q", "--detach", "FETCH_HEAD", cwd=folder)
+    # Set after the checkout, which they would change too.
+    for key, value in config.items():
+        run("git", "config", key.replace("_", "."), value, cwd=folder)
     return folder
 
 
