@@ -90,8 +90,9 @@ class SourceArchive(unittest.TestCase):
         with tarfile.open(self.archives[0]) as archive:
             members = {m.name[len(self.name) + 1:]: m for m in archive.getmembers()
                        if not m.isdir()}
-            self.assertTrue(all(m.name.startswith(self.name + "/")
-                                for m in archive.getmembers()))
+            self.assertEqual([m.name for m in archive.getmembers()
+                              if m.name != self.name and not m.name.startswith(self.name + "/")],
+                             [])
         self.assertEqual(sorted(members), sorted(expected))
         for path, mode in expected.items():
             member = members[path]
