@@ -54,10 +54,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The Debian package from a release build of its own (optimised as the zips are, and naming
-# no folder of the checkout), through cpack, then packed again by dpkg-deb: CPack 3.25 writes
-# each file's time as it finds it on the disk (the checkout's and the build's), and dpkg-deb
-# gives every member the commit's time, root as its owner, one order and one way of
-# compressing on any machine.
+# no folder of the checkout), through cpack, then packed again by dpkg-deb, on whose way of
+# packing a tree the same Debian's own reproducible packages rely: every member with the
+# commit's time (SOURCE_DATE_EPOCH), owned by root, in sorted order, compressed by one thread
+# on any machine.
 debian_package() {
   local build=build-release deb
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPLUMADRIFT_TESTS=OFF \
