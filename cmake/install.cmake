@@ -12,7 +12,8 @@
 # The rules come in three components:
 #   game      everything but the launcher;
 #   launcher  the launcher in bin/, for installs with `cmake --install`;
-#   debian    only on request: the launcher in games/, the copyright file and the changelog.
+#   debian    only on request: the launcher in games/, the copyright file (which names the
+#             commit and its source archive) and the changelog.
 # `cmake --install build` installs game and launcher and keeps its record in
 # build/install_manifest.txt, which `cmake --build build --target uninstall` reads. The
 # package and the tests install single components, whose records go to
@@ -71,7 +72,14 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/plumadrift DESTINATION "${CMAKE_I
 
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/plumadrift DESTINATION games
         COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+# The copyright file names the commit the package is built from, and its source archive
+# beside the package; written at each build (cmake/copyright.cmake).
+add_custom_target(plumadrift_copyright ALL
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DVERSION=${PROJECT_VERSION}
+          -DOUT=${CMAKE_BINARY_DIR}/packaging/copyright -P ${CMAKE_SOURCE_DIR}/cmake/copyright.cmake
+  BYPRODUCTS ${CMAKE_BINARY_DIR}/packaging/copyright
+  VERBATIM)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
         DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/plumadrift" COMPONENT debian EXCLUDE_FROM_ALL)
 
 add_custom_target(uninstall

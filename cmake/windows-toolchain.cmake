@@ -32,6 +32,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The compiler's own runtime (libgcc, libstdc++, winpthread) goes into the programs, so that
 # only the libraries' DLLs in ${prefix}/bin have to be shipped beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+# The links name the prefix's import libraries by a path that is the same wherever the prefix
+# lies: GNU ld orders a program's imports by those paths, and the same commit and libraries
+# give the same .exe from any cache (cmake/windows-link.sh).
+set(CMAKE_C_LINKER_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/windows-link.sh" "${prefix}")
+set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/windows-link.sh" "${prefix}")
 
 # pkg-config reads the prefix's files only; they name the prefix's folders in full.
 set(ENV{PKG_CONFIG_DIR} "")

@@ -41,7 +41,9 @@ mapped=/plumadrift-windows
 # __FILE__, debug records keep the folders): the cache's folder is mapped to one fixed name,
 # so that libraries built anew from the same sources are the same bytes in any cache, and so
 # is the zip that ships them. The prefix being built is where CMake finds the libraries built
-# before.
+# before; the links name its files by a path that is the same in any cache
+# (cmake/windows-link.sh), since GNU ld orders a DLL's imports by those paths. (pixman, built
+# by meson, links nothing of the prefix.)
 windows_toolchain() {
   cat <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
@@ -58,6 +60,8 @@ set(CMAKE_C_FLAGS_INIT "-ffile-prefix-map=$cache=$mapped")
 set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=$cache=$mapped")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
+set(CMAKE_C_LINKER_LAUNCHER "$PWD/cmake/windows-link.sh" "$staging")
+set(CMAKE_CXX_LINKER_LAUNCHER "$PWD/cmake/windows-link.sh" "$staging")
 EOF
 }
 

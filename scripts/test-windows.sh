@@ -15,7 +15,10 @@ scripts/setup.sh test
 scripts/build-windows-libs.sh
 # The shipped libraries once more in a second cache, in another folder: the zip's test checks
 # that both give the same bytes. Kept like the first, it is built again only when they are.
-other_cache=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/second-cache
+# Its folder sorts before /usr, the first's after: GNU ld orders a DLL's imports by the paths
+# of the libraries it links, which must not show in the bytes (cmake/windows-link.sh).
+# PLUMADRIFT_CI_SECOND_CACHE names another folder (scripts/test.sh builds it too).
+other_cache=${PLUMADRIFT_CI_SECOND_CACHE:-/opt/plumadrift-ci-second}
 PLUMADRIFT_CI_CACHE=$other_cache scripts/build-windows-libs.sh --shipped
 
 prefix=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/windows/prefix

@@ -28,7 +28,7 @@ scripts/setup.sh "${groups[@]}"
 windows_log=$(mktemp)
 web_log=$(mktemp)
 setsid bash -c 'scripts/build-windows-libs.sh >"$0" 2>&1 &&
-  PLUMADRIFT_CI_CACHE=${PLUMADRIFT_CI_CACHE:-/var/cache/plumadrift-ci}/second-cache \
+  PLUMADRIFT_CI_CACHE=${PLUMADRIFT_CI_SECOND_CACHE:-/opt/plumadrift-ci-second} \
     scripts/build-windows-libs.sh --shipped >>"$0" 2>&1
   echo $? >"$0.status"
   scripts/build-web-libs.sh >"$1" 2>&1' "$windows_log" "$web_log" &

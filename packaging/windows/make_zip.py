@@ -2,7 +2,9 @@
 its assets, its face, the player's README.txt and every licence, into one zip whose bytes
 depend only on its contents: the members in one order, each with the same fixed time and
 mode. It stops first if what the program and its DLLs link lacks a notice in licenses/
-(packaging/notices.py).
+(packaging/notices.py), or if README.txt does not name the commit the zip is built from and
+its source archive, plumadrift-<version>-source.tar.gz, which a release publishes beside the
+zip as the GPL's corresponding source.
 
     make_zip.py STAGE PROGRAM PREFIX_BIN TOOLS EPOCH OUT.zip
 
@@ -81,6 +83,19 @@ def stripped(strip, dll, folder, epoch):
     return out
 
 
+def readme_problems(readme, name):
+    """What the player's README lacks of where its source is: the full commit it names, and
+    the source archive of the zip named name (plumadrift-<version>-windows-x64)."""
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    source = re.sub(r"-windows-x64$", "", name) + "-source.tar.gz"
+    problems = [] if re.search(r"\b[0-9a-f]{40}\b", text) else ["no full commit"]
+    if source not in text:
+        problems.append(f"no {source}")
+    problems += [f"the placeholder {p}" for p in sorted(set(re.findall(r"@[A-Z]+@", text)))]
+    return problems
+
+
 def main():
     stage, program, prefix_bin, tools, epoch, out = sys.argv[1:7]
     objdump, strip = tools + "objdump", tools + "strip"
@@ -92,11 +107,14 @@ def main():
                                [program] + [os.path.join(prefix_bin, dll) for dll in dlls])
     if missing:
         sys.exit("make_zip.py: the zip would lack notices:\n  " + "\n  ".join(missing))
+    top = os.path.splitext(os.path.basename(out))[0]
+    readme = readme_problems(os.path.join(stage, "README.txt"), top)
+    if readme:
+        sys.exit("make_zip.py: README.txt lacks where the source is: " + ", ".join(readme))
     work = tempfile.mkdtemp(prefix="plumadrift-dlls-")
     try:
         files = members(stage) + [(stripped(strip, os.path.join(prefix_bin, dll), work, epoch),
                                    dll) for dll in dlls]
-        top = os.path.splitext(os.path.basename(out))[0]
         write_zip(out, top, sorted(files, key=lambda member: member[1]), int(epoch))
         unpacked = sum(os.path.getsize(path) for path, _ in files)
     finally:

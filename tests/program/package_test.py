@@ -142,6 +142,16 @@ class Package(unittest.TestCase):
         self.assertTrue(text.startswith("Format: https://www.debian.org/doc/packaging-manuals/"
                                         "copyright-format/1.0/"))
         self.assertIn("Files: usr/libexec/plumadrift/freesansbold.ttf", text)
+        # The GPL's corresponding source: the commit the package is built from, and the
+        # archive of its source beside the package (scripts/package-source.sh). A copy of the
+        # source that knows no commit says so.
+        commit = subprocess.run([os.path.join(harness.SOURCE_DIR, "scripts", "source-commit.sh")],
+                                capture_output=True, text=True)
+        if commit.returncode == 0:
+            self.assertRegex(text, rf"commit\s+{commit.stdout.strip()},")
+        else:
+            self.assertIn("(unknown: built from a copy without its commit)", text)
+        self.assertIn(f"plumadrift-{self.field('Version')}-source.tar.gz", text)
 
     def test_installs_runs_and_removes_without_a_trace(self):
         if os.geteuid() != 0:

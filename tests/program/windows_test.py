@@ -331,6 +331,18 @@ class TheZip(unittest.TestCase):
             text = readme.read()
         self.assertEqual(text.count(b"\n"), text.count(b"\r\n"))
 
+    def test_the_readme_names_the_commit_and_the_source_beside_the_zip(self):
+        # The GPL's corresponding source: the commit the zip is built from, and the archive of
+        # its source that a release publishes beside the zip (scripts/package-source.sh).
+        commit = subprocess.run([os.path.join(harness.SOURCE_DIR, "scripts", "source-commit.sh")],
+                                check=True, capture_output=True, text=True).stdout.strip()
+        version = re.fullmatch(r"plumadrift-(.+)-windows-x64\.zip", os.path.basename(ZIP))[1]
+        with open(os.path.join(self.folder, "README.txt"), encoding="utf-8") as readme:
+            text = readme.read()
+        self.assertRegex(commit, r"^[0-9a-f]{40}$")
+        self.assertIn(commit, text)
+        self.assertIn(f"plumadrift-{version}-source.tar.gz", text)
+
     def test_the_program_declares_long_paths_and_the_dlls_are_stripped(self):
         with open(os.path.join(self.folder, "plumadrift.exe"), "rb") as exe:
             self.assertRegex(exe.read(), rb"<longPathAware [^>]*>true</longPathAware>")
