@@ -4,9 +4,9 @@
 # the face; <hash> is the build's content hash, so that no cache mixes two versions), the icon
 # as plumadrift.png (the page's favicon), the home screen's icons and web app manifest, the
 # service worker that keeps the game for offline play, a README.txt naming the commit it was
-# built from and its source, and the licence of everything it ships in licenses/. The game is built with Debian's Emscripten against the
-# libraries scripts/build-web-libs.sh builds from Debian's own sources (kept in
-# $PLUMADRIFT_CI_CACHE/web), in build-web-release/. Which licences go in follows from what
+# built from and its source, and the licence of everything it ships in licenses/. The game is
+# built with Debian's Emscripten against the libraries scripts/build-web-libs.sh builds from
+# Debian's own sources (kept in $PLUMADRIFT_CI_CACHE/web), in build-web-release/. Which licences go in follows from what
 # the link took (wasm-ld's trace): the game's, the face's, each library's and each part of
 # Emscripten's runtime that the .wasm holds, and the zip is not made when one lacks its text.
 # The same commit and the same libraries give the same bytes: every member carries the
@@ -29,7 +29,7 @@ name=plumadrift-$version-web
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stage=$work/$name
-epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
+epoch=${SOURCE_DATE_EPOCH:-$(scripts/source-commit.sh --time)}
 
 mkdir -p "$stage/licenses"
 cp "$build/plumadrift.html" "$stage/index.html"
@@ -40,11 +40,7 @@ cp src/platform/web/manifest.json src/platform/web/service-worker.js packaging/w
   "$stage/"
 
 # The commit the zip is built from, and where its source is (GPL-3: the source goes with it).
-if [[ -x scripts/source-commit.sh ]]; then
-  commit=$(scripts/source-commit.sh)
-else
-  commit=$(git rev-parse HEAD)
-fi
+commit=$(scripts/source-commit.sh)
 cat >"$stage/README.txt" <<EOT
 Plumadrift $version for web browsers
 
