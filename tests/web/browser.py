@@ -1,9 +1,26 @@
 """Shared harness of the browser tests: the web zip unpacked and served by a plain static
-server on this machine, and Debian's headless Chromium driven through its WebDriver
-(python3-selenium with chromium-driver), as a player meets the game in a page.
+server on this machine, and the page opened in one of three browser engines, each a Debian
+package driven by a well-kept library, as a player meets the game:
 
-Nothing here looks inside the game. A small probe script, put into every page before the
-page's own scripts run, watches the page from outside at the browser's interfaces:
+- Chromium (`Browser`, also `ChromiumBrowser`): Debian's headless Chromium through its
+  WebDriver, chromedriver, with python3-selenium; Chromium's DevTools protocol (`cdp`) sets
+  the viewport and touch and sends the pointer.
+- Firefox (`FirefoxBrowser`): Debian's Firefox ESR, headless, through WebDriver BiDi by
+  puppeteer-core (from the npm registry, tests/web/package-lock.json), with no geckodriver:
+  the harness starts tests/web/firefox_bridge.js under node and speaks JSON lines to it.
+- WebKit, Safari's engine (`WebKitBrowser`): WebKitGTK's MiniBrowser (`--automation`) in a
+  private Xvfb, through WebKitWebDriver with python3-selenium.
+
+Each gives the same surface to the cases (open, js, probe, the canvas and what the page
+shows, keys, the mouse, touch, another tab, the frames of the page); a case that needs what
+an engine's driver cannot do is skipped there with the reason. Firefox and WebKit play their
+sound into a PulseAudio null sink that the harness starts for its process, in a private
+runtime folder, and ends at its exit: with no sound card, no sound server and no sink, a
+page's audio context never runs.
+
+Nothing here looks inside the game. A small probe script, put first into every page the
+tests' servers send (in every frame too: not every driver can add a script before a page's
+own, WebKit's cannot), watches the page from outside at the browser's interfaces:
 
 - every putImageData on a canvas, grouped by the animation frame it falls in
   (document.timeline's time is the same for everything done within one frame), so that the
@@ -18,7 +35,8 @@ page's own scripts run, watches the page from outside at the browser's interface
 The tests find what they need in the environment, set by scripts/test-web.sh:
 PLUMADRIFT_WEB_ZIP (the zip), PLUMADRIFT_EXE, PLUMADRIFT_XPROBE and PLUMADRIFT_SOURCE_DIR
 (the Linux build's game and helper, and the checkout, for the picture the page should show),
-PLUMADRIFT_SCREENSHOTS, and optionally PLUMADRIFT_CHROMIUM and PLUMADRIFT_CHROMEDRIVER.
+PLUMADRIFT_SCREENSHOTS, and optionally PLUMADRIFT_CHROMIUM, PLUMADRIFT_CHROMEDRIVER,
+PLUMADRIFT_FIREFOX, PLUMADRIFT_WEBKITDRIVER and PLUMADRIFT_MINIBROWSER.
 """
 
 import atexit
@@ -475,6 +493,11 @@ class _Page:
         ticked = [t for t in ticks if start < t <= end]
         return len(put) / span, len(ticked) / span
 
+    def requested_urls(self):
+        """Every address the page's document asked for: by the engine's own log where its
+        driver has one (Chromium, Firefox), else by the page's Resource Timing."""
+        return self.resource_urls()
+
     def resource_urls(self):
         """Every address the page's document loaded, by its own Resource Timing."""
         return self.js("return [location.href].concat(performance.getEntriesByType("
@@ -627,6 +650,11 @@ class FirefoxBrowser(_Page):
             "app.update.disabledForTesting": True,
             "datareporting.policy.dataSubmissionEnabled": False,
             "toolkit.telemetry.reportingpolicy.firstRun": False,
+            # Sound only after the player's first key, click or tap, as Chromium and Safari
+            # have it and as a player of Firefox may choose: by default Firefox lets a page's
+            # audio start unasked, and the page's waking of it would go untested.
+            "media.autoplay.block-webaudio": True,
+            "media.autoplay.default": 1,
             # Fullscreen at once, without the animation into it.
             "full-screen-api.transition-duration.enter": "0 0",
             "full-screen-api.transition-duration.leave": "0 0",
@@ -676,6 +704,7 @@ class FirefoxBrowser(_Page):
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        self.process.stdout.close()
 
     def _open(self, url):
         self._call("open", url=url)

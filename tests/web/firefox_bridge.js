@@ -32,7 +32,11 @@ async function launch({executable, width, height, scale, touch, prefs, env}) {
     timeout: 120000,
     protocolTimeout: 120000,
   });
-  page = (await browser.pages())[0] || await browser.newPage();
+  // The tab Firefox starts with never has the focus when headless, and Firefox refuses
+  // fullscreen to a document without it: the tests' page is a tab of their own, in front.
+  const first = await browser.pages();
+  page = await browser.newPage();
+  for (const tab of first) await tab.close();
   page.setDefaultTimeout(120000);
   page.on("request", (request) => requests.push(request.url()));
   return browser.process().pid;
@@ -50,6 +54,7 @@ const commands = {
   async open({url}) {
     frame = null;
     await page.goto(url, {waitUntil: "load"});
+    await page.bringToFront();
   },
   async script({body, args}) {
     const value = await evaluate(context(), body, args);

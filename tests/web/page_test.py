@@ -1,14 +1,18 @@
 """The game in a web page as a player meets it: the web zip unpacked and served by a plain
-static server on this machine, opened in headless Chromium. The page shows the Linux build's
+static server on this machine, opened in each of three engines (Chromium, Firefox, WebKit:
+browser.py), one class of cases run in each. The page shows the Linux build's
 menu; a round runs at 60 frames a second, also where the browser's frame rate has no limit
 (as on a 144 Hz screen), and a paused one puts nothing on the canvas, as its frames show
 nothing new; no burst of frames comes after a hidden tab; the picture fits any page and
 density, and the pointer lands where it points; F11, Alt+Enter and the page's button go
 fullscreen and back; a waiting screen acts on a key as it is pressed;
 arrows, a touch held on either side and a gamepad's d-pad steer; Escape, a lost focus and a hidden tab pause;
-the game's keys never scroll the page nor reach the browser; sound runs from the first
-click or key, which also does what it does in the game; a start-up failure shows its message
-in the page; and the page asks nothing of any server but its own.
+the game's keys never scroll the page (made able to scroll) nor reach the browser; sound
+runs from the first click or key, which also does what it does in the game; a start-up
+failure shows its message in the page; the page asks nothing of any server but its own; and
+in a frame of a game site's page of another origin, a click gives the game the keys and its
+sound while the site's page stays still, fullscreen works where the frame allows it and its
+button is hidden where not, and a policy withholding gamepads leaves the game playing.
 
 Frame rates are counted from outside the game, at the canvas: the animation frames in which
 the page put something on the canvas, over several seconds, by the page's own frame times
@@ -127,7 +131,9 @@ PAD_A, PAD_START, PAD_DOWN, PAD_RIGHT = 0, 9, 13, 15
 SCROLLABLE = r"""
 addEventListener("DOMContentLoaded", () => {
   const style = document.createElement("style");
-  style.textContent = "html, body { overflow: auto !important; height: auto !important;" +
+  // The document's own scrolling, not the body's as a box of its own.
+  style.textContent = "html { overflow: auto !important; height: auto !important }" +
+      " body { overflow: visible !important; height: auto !important;" +
       " touch-action: auto !important; overscroll-behavior: auto !important }";
   document.head.append(style);
   const more = document.createElement("div");
