@@ -277,9 +277,8 @@ class _Page:
     touch, screenshot, another tab, the frames)."""
 
     engine = None
-    # Offset of the frame whose document scripts now run in (in_frame), in the page's CSS
-    # pixels: input and screenshots are in the page's, the canvas's place in the frame's.
-    _frame_offset = (0, 0)
+    # The address of the frame whose document scripts now run in (in_frame), or None.
+    _in_frame = None
 
     def _setup(self, probe):
         self.init_scripts = [PROBE] if probe else []
@@ -315,20 +314,30 @@ class _Page:
     def in_frame(self, url):
         """Scripts, the canvas's place and the pointer in the frame of the page whose address
         starts with `url`, for the time of the `with`."""
-        rect = self.js("for (const f of document.querySelectorAll('iframe')) {"
-                       "  if (!f.src.startsWith(arguments[0])) continue;"
-                       "  const r = f.getBoundingClientRect();"
-                       "  return [r.left + f.clientLeft, r.top + f.clientTop]; }"
-                       "return null", url)
-        if rect is None:
-            raise AssertionError(f"the page has no frame at {url}")
         self._enter_frame(url)
-        self._frame_offset = tuple(rect)
+        self._in_frame = url
         try:
             yield self
         finally:
-            self._frame_offset = (0, 0)
+            self._in_frame = None
             self._leave_frame()
+
+    @property
+    def _frame_offset(self):
+        """Where the frame that scripts run in lies in the page, in the page's CSS pixels:
+        input and screenshots are in the page's, the canvas's place in the frame's. Asked
+        each time: the frame moves when its document goes fullscreen."""
+        if self._in_frame is None:
+            return (0, 0)
+        with self.top():
+            rect = self.js("for (const f of document.querySelectorAll('iframe')) {"
+                           "  if (!f.src.startsWith(arguments[0])) continue;"
+                           "  const r = f.getBoundingClientRect();"
+                           "  return [r.left + f.clientLeft, r.top + f.clientTop]; }"
+                           "return null", self._in_frame)
+        if rect is None:
+            raise AssertionError(f"the page has no frame at {self._in_frame}")
+        return tuple(rect)
 
     # The game's canvas.
 
@@ -363,8 +372,9 @@ class _Page:
         """What the page shows where the canvas lies, as the player sees it, scaled back to
         the game's size if the page shows it at another."""
         left, top, width, height = self.canvas_rect()
-        left += self._frame_offset[0]
-        top += self._frame_offset[1]
+        offset = self._frame_offset
+        left += offset[0]
+        top += offset[1]
         image = self.screenshot()
         with self.top():
             scale = image.width / self.js("return window.innerWidth")
@@ -404,7 +414,8 @@ class _Page:
                        "return [r.left + r.width / 2, r.top + r.height / 2, r.width]", selector)
         if not rect or not rect[2]:
             raise AssertionError(f"the page shows no {selector}")
-        return rect[0] + self._frame_offset[0], rect[1] + self._frame_offset[1]
+        offset = self._frame_offset
+        return rect[0] + offset[0], rect[1] + offset[1]
 
     # Input, as the browser gets it from the system.
 
@@ -417,8 +428,8 @@ class _Page:
     def _page_point(self, x, y):
         """The page's point over the game's point (x, y) of its 1280x960 picture."""
         left, top, width, height = self.canvas_rect()
-        return (self._frame_offset[0] + left + x * width / WIDTH,
-                self._frame_offset[1] + top + y * height / HEIGHT)
+        offset = self._frame_offset
+        return offset[0] + left + x * width / WIDTH, offset[1] + top + y * height / HEIGHT
 
     def mouse(self, kind, x, y, buttons=0):
         """The mouse at the game's point (x, y): kind is mouseMoved, mousePressed or
@@ -653,8 +664,11 @@ class FirefoxBrowser(_Page):
             # Sound only after the player's first key, click or tap, as Chromium and Safari
             # have it and as a player of Firefox may choose: by default Firefox lets a page's
             # audio start unasked, and the page's waking of it would go untested.
+            # (Its own default, 1, blocks audible media but still lets a page's audio
+            # context run unasked; 5 blocks both until the player's first input.)
             "media.autoplay.block-webaudio": True,
-            "media.autoplay.default": 1,
+            "media.autoplay.default": 5,
+            "media.autoplay.blocking_policy": 0,
             # Fullscreen at once, without the animation into it.
             "full-screen-api.transition-duration.enter": "0 0",
             "full-screen-api.transition-duration.leave": "0 0",

@@ -522,7 +522,7 @@ HOST_PAGE = """<!doctype html>
 <body style="margin: 0; background: #dde">
 <p style="margin: 0; height: 40px">Games</p>
 <iframe src="{src}" width="960" height="720" style="border: 0; display: block" {allow}></iframe>
-<div style="height: 3000px">More games</div>
+<div style="width: 3000px; height: 3000px">More games</div>
 </body></html>
 """
 GAME_FAILED = "could not be loaded"
