@@ -8,7 +8,8 @@
 # Windows libraries (scripts/build-windows-libs.sh) and wine for scripts/test-windows.sh,
 # `scripts/setup.sh web` Emscripten and what builds the web libraries
 # (scripts/build-web-libs.sh), the game's page and its zip, `scripts/setup.sh web-test` what
-# tests the page in a browser (scripts/test-web.sh): Chromium, its WebDriver and Selenium.
+# tests the page in the browsers (scripts/test-web.sh): Chromium, Firefox ESR and WebKitGTK,
+# what drives each, and a sound server.
 # Several of those may be named at once, for one run of apt. The names are those of Debian 12
 # "bookworm", 13 "trixie" and testing; each missing one is looked up before anything is
 # installed, so that a name this system does not have stops the script with that name. apt
@@ -47,9 +48,17 @@ web=(
   emscripten nodejs cmake ninja-build meson pkg-config dpkg-dev patch python3 fonts-freefont-ttf
 )
 
-# Debian's headless Chromium, driven through its WebDriver by Selenium: nothing downloads a
-# browser. The tests also run the Linux build beside it, under Xvfb.
-web_test=(chromium chromium-driver python3-selenium python3-numpy python3-pil xvfb xauth)
+# Three browser engines, nothing downloading a browser: Debian's headless Chromium driven
+# through its WebDriver by Selenium; Firefox ESR, driven through WebDriver BiDi by
+# puppeteer-core, which node runs and npm installs (npm comes with some builds of nodejs, and
+# is Debian's own package where it does not); and WebKitGTK's MiniBrowser (in
+# libwebkit2gtk-4.1-0) through its WebDriver, with Selenium. PulseAudio gives Firefox and
+# WebKit a sound output with no sound card. The tests also run the Linux build beside them,
+# under Xvfb.
+web_test=(
+  chromium chromium-driver python3-selenium python3-numpy python3-pil xvfb xauth
+  firefox-esr nodejs webkit2gtk-driver libwebkit2gtk-4.1-0 pulseaudio
+)
 
 usage() {
   echo "usage: $0 play|test|clang|arm64|systems|windows|web|web-test..." >&2
@@ -66,7 +75,10 @@ for group in "$@"; do
     systems) packages+=("${systems[@]}") ;;
     windows) packages+=("${windows[@]}") ;;
     web) packages+=("${web[@]}") ;;
-    web-test) packages+=("${play[@]}" "${test[@]}" "${web_test[@]}") ;;
+    web-test)
+      packages+=("${play[@]}" "${test[@]}" "${web_test[@]}")
+      command -v npm >/dev/null || packages+=(npm)
+      ;;
     *) usage ;;
   esac
 done

@@ -1,14 +1,18 @@
 """The game in a web page as a player meets it: the web zip unpacked and served by a plain
-static server on this machine, opened in headless Chromium. The page shows the Linux build's
+static server on this machine, opened in each of three engines (Chromium, Firefox, WebKit:
+browser.py), one class of cases run in each. The page shows the Linux build's
 menu; a round runs at 60 frames a second, also where the browser's frame rate has no limit
 (as on a 144 Hz screen), and a paused one puts nothing on the canvas, as its frames show
 nothing new; no burst of frames comes after a hidden tab; the picture fits any page and
 density, and the pointer lands where it points; F11, Alt+Enter and the page's button go
 fullscreen and back; a waiting screen acts on a key as it is pressed;
 arrows, a touch held on either side and a gamepad's d-pad steer; Escape, a lost focus and a hidden tab pause;
-the game's keys never scroll the page nor reach the browser; sound runs from the first
-click or key, which also does what it does in the game; a start-up failure shows its message
-in the page; and the page asks nothing of any server but its own.
+the game's keys never scroll the page (made able to scroll) nor reach the browser; sound
+runs from the first click or key, which also does what it does in the game; a start-up
+failure shows its message in the page; the page asks nothing of any server but its own; and
+in a frame of a game site's page of another origin, a click gives the game the keys and its
+sound while the site's page stays still, fullscreen works where the frame allows it and its
+button is hidden where not, and a policy withholding gamepads leaves the game playing.
 
 Frame rates are counted from outside the game, at the canvas: the animation frames in which
 the page put something on the canvas, over several seconds, by the page's own frame times
@@ -124,8 +128,43 @@ PAD = r"""
 # The standard layout's buttons.
 PAD_A, PAD_START, PAD_DOWN, PAD_RIGHT = 0, 9, 13, 15
 
+# The page's own style lets nothing scroll. This gives it more to show than any viewport
+# holds and lets it scroll, as a page that holds the game among other things would: a key
+# whose default action the page let through would scroll it.
+SCROLLABLE = r"""
+addEventListener("DOMContentLoaded", () => {
+  const style = document.createElement("style");
+  // The document's own scrolling, not the body's as a box of its own.
+  style.textContent = "html { overflow: auto !important; height: auto !important }" +
+      " body { overflow: visible !important; height: auto !important;" +
+      " touch-action: auto !important; overscroll-behavior: auto !important }";
+  document.head.append(style);
+  const more = document.createElement("div");
+  more.style.cssText = "width: 3000px; height: 3000px";
+  document.body.append(more);
+});
+"""
 
-class Page(browser.PageTestCase, unittest.TestCase):
+
+def scroll_of(page):
+    return page.js("return [window.scrollX, window.scrollY,"
+                   "document.scrollingElement.scrollTop]")
+
+
+def assert_scrolls(case, page):
+    """The page can scroll: it scrolls when told to, and is put back."""
+    moved = page.js("scrollTo(50, 200); const at = [scrollX, scrollY]; scrollTo(0, 0);"
+                    "return at")
+    case.assertEqual(moved, [50, 200], "the page cannot scroll, so no key could scroll it")
+    case.assertEqual(scroll_of(page), [0, 0, 0])
+
+
+class Page(browser.PageTestCase):
+    """The page's cases, run in each engine by the classes at the end of the module. Where an
+    engine's driver cannot do what a case needs, its browser skips that case and says why
+    (browser.py): WebKit's WebDriver on GTK has no touch, no device scale and no switch
+    lifting the frame-rate limit."""
+
     def start_round(self, page):
         page.keys("1")
         return page.wait_canvas(lambda i: playing(i) and vexlo_position(i) is not None,
@@ -142,7 +181,7 @@ class Page(browser.PageTestCase, unittest.TestCase):
         difference = harness.picture_difference(shown, reference)
         report(f"menu against the Linux build's: mean difference {difference:.2f}")
         self.assertLess(difference, SAME_COLOURS)
-        self.assertEqual(page.driver.title, harness.CAPTION)
+        self.assertEqual(page.title(), harness.CAPTION)
         # The game's icon is the page's icon, served from the page's own folder.
         icon = page.js("const l = document.querySelector('link[rel~=icon]');"
                        "return l ? l.href : null")
@@ -279,7 +318,7 @@ class Page(browser.PageTestCase, unittest.TestCase):
 
     def test_a_gamepad_plays(self):
         page = self.browser()
-        page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": PAD})
+        page.add_init_script(PAD)
         page.open(self.server.origin + "/index.html")
         page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
         page.js("__testPad.plug()")
@@ -344,13 +383,7 @@ class Page(browser.PageTestCase, unittest.TestCase):
 
         def button(page):
             # A click of the mouse, as a player's: the browser goes fullscreen only for one.
-            left, top, width, height = page.js(
-                "const r = document.getElementById('fullscreen').getBoundingClientRect();"
-                "return [r.left, r.top, r.width, r.height]")
-            point = {"x": left + width / 2, "y": top + height / 2}
-            for kind in ("mousePressed", "mouseReleased"):
-                page.cdp("Input.dispatchMouseEvent",
-                         {"type": kind, "button": "left", "clickCount": 1, **point})
+            page.click_element("#fullscreen")
 
         for name, toggle in (("F11", f11), ("Alt+Enter", alt_enter), ("the button", button)):
             with self.subTest(name):
@@ -376,27 +409,42 @@ class Page(browser.PageTestCase, unittest.TestCase):
         page.key_up("1")
 
     def test_the_games_keys_stay_in_the_game(self):
-        # A viewport smaller than the game's picture, where a page might scroll.
-        page = self.open_game(width=800, height=500)
+        # The page's own style lets nothing scroll, so the page is given more to show than
+        # its viewport holds and a style letting it scroll: a key whose default action the
+        # page let through would scroll it.
+        page = self.browser(width=800, height=500)
+        page.add_init_script(SCROLLABLE)
+        page.open(self.server.origin + "/index.html")
+        page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
+        assert_scrolls(self, page)
         keys = [Keys.ARROW_DOWN, Keys.SPACE, Keys.ARROW_RIGHT, Keys.PAGE_DOWN, Keys.END,
                 Keys.F11, Keys.ARROW_UP, Keys.ARROW_LEFT]
         game_keys = {"ArrowDown", " ", "ArrowRight", "F11", "ArrowUp", "ArrowLeft",
                      "Escape", "1"}
-        page.keys(*keys)
+        fullscreen = False
+
+        def press(*names):
+            nonlocal fullscreen
+            for name in names:
+                page.keys(name)
+                if name == Keys.F11:
+                    # Each F11 goes fullscreen or back, on the menu as in play.
+                    fullscreen = not fullscreen
+                    harness.wait_for(
+                        lambda: page.js("return !!document.fullscreenElement") == fullscreen,
+                        what=f"F11 to {'enter' if fullscreen else 'leave'} fullscreen")
+
+        press(*keys)
         self.start_round(page)
-        page.keys(*keys, Keys.ESCAPE)
+        press(*keys, Keys.ESCAPE)
         page.wait_canvas(paused, "the pause")
-        page.keys(Keys.SPACE)
+        press(Keys.SPACE)
         time.sleep(0.3)
-        scroll = page.js("return [window.scrollX, window.scrollY,"
-                         "document.scrollingElement.scrollTop]")
-        self.assertEqual(scroll, [0, 0, 0], "the page scrolled")
+        self.assertEqual(scroll_of(page), [0, 0, 0], "the page scrolled")
         seen = page.probe("keys")
         let_through = sorted({key for key, prevented in seen
                               if key in game_keys and not prevented})
         self.assertEqual(let_through, [], "keys that went on to the browser")
-        self.assertFalse(page.js("return !!document.fullscreenElement"),
-                         "F11 in play made the page fullscreen")
 
     def test_sound_runs_from_the_first_click_or_key(self):
         def click_play(page):
@@ -423,11 +471,7 @@ class Page(browser.PageTestCase, unittest.TestCase):
     def test_nothing_is_asked_of_another_server(self):
         page = self.open_game()
         self.start_round(page)
-        urls = []
-        for entry in page.driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message["method"] == "Network.requestWillBeSent":
-                urls.append(message["params"]["request"]["url"])
+        urls = page.requested_urls()
         self.assertTrue(urls, "no requests seen")
         outside = [u for u in urls if not u.startswith(self.server.origin + "/")
                    and not u.startswith(("data:", "blob:"))]
@@ -473,8 +517,11 @@ class Page(browser.PageTestCase, unittest.TestCase):
                 with self.subTest(name, against="60 a second"):
                     self.assertGreaterEqual(pace / paces["60 a second"], LEAST_PACE_SHARE)
 
-class Failures(unittest.TestCase):
-    """A start-up that cannot go on says why in the page, not on a blank one."""
+class Failures:
+    """A start-up that cannot go on says why in the page, not on a blank one. Mixed into a
+    unittest.TestCase with the `engine` to run in."""
+
+    engine = "chromium"
 
     def test_a_failure_shows_its_message_in_the_page(self):
         temp = tempfile.mkdtemp(prefix="plumadrift-web-failing-")
@@ -496,32 +543,162 @@ class Failures(unittest.TestCase):
                     os.remove(os.path.join(copy, missing))
                 server = browser.Server(copy)
                 self.addCleanup(server.close)
-                page = browser.Browser()
+                page = browser.ENGINES[self.engine]()
                 self.addCleanup(page.close)
                 if script:
-                    page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+                    page.add_init_script(script)
                 page.open(server.origin + "/index.html")
                 text = browser.wait_for(
                     lambda: (t := page.page_text()) and all(w in t for w in words) and t,
                     deadline=browser.DEADLINE, what=f"the page's message for {name}")
                 report(f"{name}: {text.strip()!r}")
-                shot = page.cdp("Page.captureScreenshot", {"format": "png"})
-                self.assertTrue(shot["data"])
+                self.assertTrue(page.screenshot().getbbox())
+
+
+# A game site's page, of another origin than the game's, that shows the game in a frame
+# among the rest of the site, which makes it scroll.
+HOST_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><title>A game site</title></head>
+<body style="margin: 0; background: #dde">
+<p style="margin: 0; height: 40px">Games</p>
+<iframe src="{src}" width="960" height="720" style="border: 0; display: block" {allow}></iframe>
+<div style="width: 3000px; height: 3000px">More games</div>
+</body></html>
+"""
+GAME_FAILED = "could not be loaded"
+
+
+class Frame(browser.PageTestCase):
+    """The zip's page in a frame of a game site's page of another origin (127.0.0.2 against
+    the game's 127.0.0.1), as game sites show uploaded games. Mixed into a unittest.TestCase
+    with the `engine` to run in."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.site = tempfile.mkdtemp(prefix="plumadrift-site-")
+        cls.host = browser.Server(cls.site, address="127.0.0.2")
+        # The game's page served with a policy that withholds gamepads from it.
+        cls.no_pads = browser.Server(cls.folder, headers={"Permissions-Policy": "gamepad=()"})
+        cls.pages = 0
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.no_pads.close()
+        cls.host.close()
+        shutil.rmtree(cls.site)
+        super().tearDownClass()
+
+    def host_page(self, game, allow=""):
+        """The site's address of a page showing the game served at `game` in a frame; `allow`
+        is the frame's allow attribute."""
+        type(self).pages += 1
+        name = f"site-{self.pages}.html"
+        with open(os.path.join(self.site, name), "w", encoding="utf-8") as page:
+            page.write(HOST_PAGE.format(src=game + "/index.html",
+                                        allow=f'allow="{allow}"' if allow else ""))
+        return f"{self.host.origin}/{name}"
+
+    def open_site(self, game, allow=""):
+        """A browser with the site's page open and the game's menu in its frame; scripts run
+        in the frame's document from then on (page.top() for the site's)."""
+        page = self.browser()
+        page.open(self.host_page(game.origin, allow))
+        frame = page.in_frame(game.origin)
+        frame.__enter__()
+        self.addCleanup(frame.__exit__, None, None, None)
+
+        def menu_or_failure():
+            text = page.page_text()
+            if GAME_FAILED in text:
+                return text
+            image = page.canvas()
+            return image is not None and harness.menu_showing(image) and "menu"
+
+        shown = browser.wait_for(menu_or_failure, deadline=browser.DEADLINE,
+                                 what="the game's menu in the frame")
+        self.assertEqual(shown, "menu", "the game failed in the frame")
+        page.raise_page_errors()
+        return page
+
+    def test_a_click_gives_the_game_the_keys_and_sound_and_the_site_stays_still(self):
+        page = self.open_site(self.server)
+        with page.top():
+            assert_scrolls(self, page)
+        self.assertNotIn("running", page.js(
+            "return window.__plumadriftProbe.contexts.map(c => c.state)"), "sound before input")
+        # A click into the frame, below the menu's lines, where it chooses nothing.
+        page.click(640, 900)
+        page.keys(Keys.ARROW_DOWN, Keys.SPACE, Keys.PAGE_DOWN, Keys.END, "1")
+        start = page.wait_canvas(lambda i: playing(i) and vexlo_position(i) is not None,
+                                 "round 1 by key 1 in the frame")
+        x = vexlo_position(start)[0]
+        page.key_down(Keys.ARROW_RIGHT)
+        time.sleep(0.4)
+        page.key_up(Keys.ARROW_RIGHT)
+        page.wait_canvas(lambda i: (p := vexlo_position(i)) is not None and p[0] - x > 40,
+                         "Vexlo to move right by the arrow in the frame")
+        page.keys(Keys.ARROW_DOWN, Keys.SPACE, Keys.PAGE_DOWN, Keys.ESCAPE)
+        page.wait_canvas(paused, "the pause by Escape in the frame")
+        page.keys(Keys.SPACE)
+        page.wait_canvas(lambda i: not paused(i) and playing(i), "play to go on")
+        browser.wait_for(lambda: "running" in page.js(
+            "return window.__plumadriftProbe.contexts.map(c => c.state)"),
+            what="the game's sound running after the click")
+        with page.top():
+            self.assertEqual(scroll_of(page), [0, 0, 0], "the site's page scrolled")
+            self.assertEqual(page.probe("keys"), [], "keys that reached the site's page")
+
+    def test_fullscreen_where_the_frame_allows_it(self):
+        def f11(page):
+            page.keys(Keys.F11)
+
+        def button(page):
+            page.click_element("#fullscreen")
+
+        for name, toggle in (("F11", f11), ("the button", button)):
+            with self.subTest(f"{name}, allowed"):
+                page = self.open_site(self.server, allow="fullscreen")
+                self.assertFalse(page.js("return document.getElementById('fullscreen')"
+                                         ".hidden"), "the Fullscreen button is hidden")
+                page.keys("1")
+                page.wait_canvas(playing, "round 1 in the frame")
+                for entered in (True, False):
+                    toggle(page)
+                    harness.wait_for(
+                        lambda: page.js("return document.fullscreenElement?.id || null")
+                        == ("game" if entered else None),
+                        what=f"{name} to {'enter' if entered else 'leave'} fullscreen")
+                page.wait_canvas(lambda i: not paused(i) and playing(i), "play in the frame")
+        with self.subTest("not allowed"):
+            page = self.open_site(self.server)
+            self.assertTrue(page.js("return document.getElementById('fullscreen').hidden"),
+                            "a Fullscreen button that cannot work is shown")
+            page.click(640, 900)
+            page.keys("1")
+            page.wait_canvas(playing, "round 1 in the frame")
+            page.keys(Keys.F11)
+            time.sleep(0.5)
+            self.assertFalse(page.js("return !!document.fullscreenElement"))
+            page.wait_canvas(lambda i: not paused(i) and playing(i), "play in the frame")
+            page.raise_page_errors()
+
+    def test_a_policy_withholding_gamepads(self):
+        # The game's page is served with `Permissions-Policy: gamepad=()`: it plays without.
+        page = self.open_site(self.no_pads)
+        page.click(640, 900)
+        page.keys("1")
+        page.wait_canvas(lambda i: playing(i) and vexlo_position(i) is not None,
+                         "round 1 without gamepads")
+        page.keys(Keys.ESCAPE)
+        page.wait_canvas(paused, "the pause without gamepads")
+        page.raise_page_errors()
 
 
 def hide_and_show(page, seconds):
     """Another tab comes to the front for `seconds` (the page loses the focus and is
-    hidden), then the page's tab again. The page's state is not asked while the other tab
-    is in front: switching the WebDriver to a tab brings that tab to the front."""
-    driver = page.driver
-    game = driver.current_window_handle
-    driver.switch_to.new_window("tab")
-    time.sleep(seconds)
-    driver.close()
-    driver.switch_to.window(game)
-    page.cdp("Page.bringToFront")
-    browser.wait_for(lambda: driver.execute_script("return document.visibilityState")
-                     == "visible", what="the tab shown again")
+    hidden), then the page's tab again."""
+    page.hide_and_show(seconds)
 
 
 def frame_gaps(page, seconds):
@@ -687,7 +864,7 @@ def host_page(folder, game_url, allow=""):
     return "host.html"
 
 
-class PhonesFramesAndCaches(browser.PageTestCase, unittest.TestCase):
+class ChromiumPhonesFramesAndCaches(browser.PageTestCase, unittest.TestCase):
     def test_sound_comes_back_after_each_stop(self):
         page = self.browser(touch=True)
         page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_STATES})
@@ -793,7 +970,7 @@ class PhonesFramesAndCaches(browser.PageTestCase, unittest.TestCase):
                 page.raise_page_errors()
 
 
-class FailuresSayWhatToDo(unittest.TestCase):
+class ChromiumFailuresSayWhatToDo(unittest.TestCase):
     """Each failure of start-up names what failed and what to do, and never leaves the page
     on "Loading"."""
 
@@ -862,7 +1039,7 @@ class FailuresSayWhatToDo(unittest.TestCase):
                 self.assertIsNone(re.search(r"\(\s*\)", text), "empty parentheses")
 
 
-class HomeScreenAndOffline(unittest.TestCase):
+class ChromiumHomeScreenAndOffline(unittest.TestCase):
     """The page installs as a home-screen game and plays offline once opened; a new version
     served replaces the kept one."""
 
@@ -909,6 +1086,44 @@ class HomeScreenAndOffline(unittest.TestCase):
         page.open(server.origin + "/index.html")
         page.wait_canvas(harness.menu_showing, "the main menu offline")
         self.assertIsNone(page.js("return document.getElementById('failure').offsetParent"))
+
+
+# The cases in each engine, each its own class, so that scripts/test-web.sh runs an engine's
+# with `-k` (say, -k Firefox) in a process of its own.
+class ChromiumPage(Page, unittest.TestCase):
+    engine = "chromium"
+
+
+class FirefoxPage(Page, unittest.TestCase):
+    engine = "firefox"
+
+
+class WebKitPage(Page, unittest.TestCase):
+    engine = "webkit"
+
+
+class ChromiumFailures(Failures, unittest.TestCase):
+    engine = "chromium"
+
+
+class FirefoxFailures(Failures, unittest.TestCase):
+    engine = "firefox"
+
+
+class WebKitFailures(Failures, unittest.TestCase):
+    engine = "webkit"
+
+
+class ChromiumFrame(Frame, unittest.TestCase):
+    engine = "chromium"
+
+
+class FirefoxFrame(Frame, unittest.TestCase):
+    engine = "firefox"
+
+
+class WebKitFrame(Frame, unittest.TestCase):
+    engine = "webkit"
 
 
 if __name__ == "__main__":

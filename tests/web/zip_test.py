@@ -23,20 +23,24 @@ import harness
 REBUILD = os.environ.get("PLUMADRIFT_WEB_REBUILD", "")
 
 # The licence texts the zip must carry, by what they cover: the game, its face, each library
-# linked into the WebAssembly, and Emscripten's own runtime in it (its C library, C++
-# library and compiler runtime). A text counts for an owner when its path names the owner.
+# linked into the WebAssembly, and Emscripten's own runtime in it (its C library, C++ library
+# and compiler runtime, whose LLVM parts come under Apache 2.0 with LLVM's exception). Each by
+# its exact path in the zip, as scripts/package-web.sh names it: a loose pattern would find
+# the game's in pixman's COPYING.
 OWNERS = {
-    "the game": r"plumadrift|copying",
-    "the face": r"freefont|freesans",
-    "SDL2": r"sdl2(?!_)|libsdl2(?![-_])",
-    "SDL2_image": r"sdl2[-_]image",
-    "SDL2_mixer": r"sdl2[-_]mixer",
-    "SDL2_ttf": r"sdl2[-_]ttf",
-    "FreeType": r"freetype",
-    "pixman": r"pixman",
-    "Emscripten's C library": r"musl|libc(?!\+)|emscripten",
-    "Emscripten's C++ library": r"libc\+\+|libcxx",
-    "Emscripten's compiler runtime": r"compiler[-_]rt",
+    "the game": ["licenses/plumadrift-COPYING.txt"],
+    "the face": ["licenses/freefont-copyright.txt"],
+    "SDL2": ["licenses/SDL2-LICENSE.txt"],
+    "SDL2_image": ["licenses/SDL2_image-LICENSE.txt"],
+    "SDL2_mixer": ["licenses/SDL2_mixer-LICENSE.txt"],
+    "SDL2_ttf": ["licenses/SDL2_ttf-LICENSE.txt"],
+    "FreeType": ["licenses/freetype-LICENSE.txt"],
+    "pixman": ["licenses/pixman-COPYING.txt"],
+    "Emscripten's C library": ["licenses/musl-COPYRIGHT.txt",
+                               "licenses/emscripten-copyright.txt"],
+    "Emscripten's C++ library": ["licenses/libcxx-CREDITS.txt", "licenses/LLVM-Apache-2.0.txt"],
+    "Emscripten's compiler runtime": ["licenses/compiler-rt-CREDITS.txt",
+                                      "licenses/LLVM-Apache-2.0.txt"],
 }
 
 
@@ -133,9 +137,9 @@ class TheZip(unittest.TestCase):
         texts = [n for n in self.names if not n.endswith("/")
                  and re.search(r"licen[cs]e|copying|notice", n, re.I)]
         self.assertTrue(texts, "no licence texts")
-        for owner, pattern in OWNERS.items():
+        for owner, paths in OWNERS.items():
             with self.subTest(owner):
-                self.assertTrue(any(re.search(pattern, t, re.I) for t in texts), texts)
+                self.assertEqual([p for p in paths if p not in texts], [], texts)
         for text in texts:
             with self.subTest(text=text):
                 self.assertGreater(os.path.getsize(os.path.join(self.folder, text)), 100)
