@@ -211,7 +211,7 @@ class Page(browser.PageTestCase):
                        f"frames/s, gaps between frames {min(gaps):.1f} to {max(gaps):.1f} ms")
                 if flags:
                     self.assertGreater(ticks, UNLIMITED_TICKS, "the browser's limit held")
-                self.assertTrue(PLAY_RATE[0] <= play <= PLAY_RATE[1], f"{play:.1f} in play")
+                assert_play_rate(self, play, ticks, "in play")
                 page.keys(Keys.ESCAPE)
                 page.wait_canvas(paused, "the pause")
                 # Paused at 30 frames a second (the pacer's schedule is tested in-process), each
@@ -222,9 +222,10 @@ class Page(browser.PageTestCase):
                 # Counted from the round's first frame after the key, with no wait for the
                 # canvas between.
                 page.keys(Keys.SPACE)
+                given = ticks
                 play, _ = self.count_play(page, PLAY_SECONDS, from_first_frame=True)
                 report(f"{name}: played on at {play:.1f} frames/s")
-                self.assertTrue(PLAY_RATE[0] <= play <= PLAY_RATE[1], f"{play:.1f} played on")
+                assert_play_rate(self, play, given, "played on")
 
     def test_no_burst_of_frames_after_a_hidden_tab(self):
         # Where animation frames come as fast as the page takes them, a pacer that caught up
@@ -457,8 +458,7 @@ class Page(browser.PageTestCase):
                             ("key 1", lambda page: page.keys("1"))):
             with self.subTest(name):
                 page = self.open_game()
-                states = page.js("return window.__plumadriftProbe.contexts.map(c => c.state)")
-                self.assertNotIn("running", states, "sound before any input")
+                assert_silent_until_input(self, page)
                 first(page)
                 # The first input also does what it does in the game.
                 page.wait_canvas(playing, f"round 1 after {name}")
@@ -486,17 +486,23 @@ class Page(browser.PageTestCase):
         # come without a limit (a 144 Hz screen and beyond): the pace is about the one with
         # the browser's own 60, and never above the design's.
         paces = {}
+        given = {}
         for name, keep, flags in (("60 a second", None, ()),
                                   ("30 a second", (1, 0), ()),
                                   ("50 a second", (1, 1, 1, 1, 1, 0), ()),
                                   ("no frame-rate limit", None, browser.UNTHROTTLED)):
             with self.subTest(name):
+                if keep and given.get("60 a second", 60) < PLAY_RATE[0]:
+                    # Thinned, such a browser's frames would be far fewer than 30 or 50.
+                    self.skipTest(f"the browser gives {given['60 a second']:.0f} animation "
+                                  "frames a second here, not 60 to thin")
                 page = self.open_game(*flags)
                 if keep:
                     page.js(THIN_ANIMATION_FRAMES, list(keep))
                 self.start_round(page)
                 pace, ticks, span = fall_per_second(page, FALL_SECONDS)
                 paces[name] = pace
+                given[name] = ticks
                 report(f"{name}: Vexlo falls {pace:.1f} pixels/s over {span:.1f} s, the page "
                        f"given {ticks:.1f} animation frames/s")
                 if keep:
@@ -625,8 +631,7 @@ class Frame(browser.PageTestCase):
         page = self.open_site(self.server)
         with page.top():
             assert_scrolls(self, page)
-        self.assertNotIn("running", page.js(
-            "return window.__plumadriftProbe.contexts.map(c => c.state)"), "sound before input")
+        assert_silent_until_input(self, page)
         # A click into the frame, below the menu's lines, where it chooses nothing.
         page.click(640, 900)
         page.keys(Keys.ARROW_DOWN, Keys.SPACE, Keys.PAGE_DOWN, Keys.END, "1")
@@ -693,6 +698,35 @@ class Frame(browser.PageTestCase):
         page.keys(Keys.ESCAPE)
         page.wait_canvas(paused, "the pause without gamepads")
         page.raise_page_errors()
+
+
+def assert_play_rate(case, play, ticks, what):
+    """Play puts the design's 60 frames a second on the canvas, or, where the browser gives
+    fewer animation frames than that (WebKit compositing in software here gives some 35, a
+    page moving a square no more), one with each of them: a page's picture changes only with
+    the browser's frames. The game's own pace stays 60 steps a second either way (the pace
+    test)."""
+    if ticks >= PLAY_RATE[0]:
+        case.assertTrue(PLAY_RATE[0] <= play <= PLAY_RATE[1], f"{play:.1f} {what}")
+    else:
+        report(f"the browser gives only {ticks:.1f} animation frames a second here")
+        case.assertGreaterEqual(play, ticks - 2, f"{play:.1f} {what}, {ticks:.1f} given")
+
+
+def assert_silent_until_input(case, page):
+    """Before any input the page's sound does not run, where the browser keeps a page's sound
+    from running until then. Where it lets any page's sound run from the start (Firefox's
+    profile as puppeteer makes it does, whatever its autoplay settings say), the page's sound
+    may run too: a context of the test's own, made in the page, shows which it is."""
+    states = page.js("return window.__plumadriftProbe.contexts.map(c => c.state)")
+    if "running" not in states:
+        return
+    page.js("window.__testOwnSound = new AudioContext()")
+    time.sleep(0.5)
+    own = page.js("const c = window.__testOwnSound; const s = c.state; c.close(); return s")
+    case.assertEqual(own, "running", "sound before any input, which the browser keeps from a "
+                     "page of its own")
+    print(f"  {case.engine} lets a page's sound run before any input", file=sys.stderr)
 
 
 def hide_and_show(page, seconds):
