@@ -6,8 +6,10 @@
 # clang build (scripts/test-clang.sh) and the arm64 cross build under qemu
 # (scripts/test-arm64.sh); the whole suite in a Debian 13 system and in a Debian testing one
 # (scripts/test-debian.sh), as root; then the Windows cross build under wine, with its zip
-# (scripts/test-windows.sh), and the web build in headless Chromium, with its zip
-# (scripts/test-web.sh). Our own builds make every warning an error.
+# (scripts/test-windows.sh), and the web build in headless Chromium, Firefox and WebKit, with
+# its zip (scripts/test-web.sh); last, the release of the commit in dist/ with its sums
+# (scripts/release.sh), from the build folders the steps before kept. Our own builds make
+# every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Every package of the host's steps, in one run of apt, but those of the later steps: those
@@ -115,3 +117,6 @@ scripts/test-windows.sh
 finish_maker windows_maker "$web_log"
 echo "== the web"
 scripts/test-web.sh
+
+echo "== the release"
+scripts/release.sh
