@@ -1122,42 +1122,15 @@ class ChromiumHomeScreenAndOffline(unittest.TestCase):
         self.assertIsNone(page.js("return document.getElementById('failure').offsetParent"))
 
 
-# The cases in each engine, each its own class, so that scripts/test-web.sh runs an engine's
-# with `-k` (say, -k Firefox) in a process of its own.
-class ChromiumPage(Page, unittest.TestCase):
-    engine = "chromium"
-
-
-class FirefoxPage(Page, unittest.TestCase):
-    engine = "firefox"
-
-
-class WebKitPage(Page, unittest.TestCase):
-    engine = "webkit"
-
-
-class ChromiumFailures(Failures, unittest.TestCase):
-    engine = "chromium"
-
-
-class FirefoxFailures(Failures, unittest.TestCase):
-    engine = "firefox"
-
-
-class WebKitFailures(Failures, unittest.TestCase):
-    engine = "webkit"
-
-
-class ChromiumFrame(Frame, unittest.TestCase):
-    engine = "chromium"
-
-
-class FirefoxFrame(Frame, unittest.TestCase):
-    engine = "firefox"
-
-
-class WebKitFrame(Frame, unittest.TestCase):
-    engine = "webkit"
+# The cases in each engine, each table and engine a class of its own (ChromiumPage,
+# FirefoxFrame, WebKitFailures...), so that scripts/test-web.sh runs an engine's with `-k`
+# (say, -k Firefox) in a process of its own.
+ENGINE_NAMES = {"chromium": "Chromium", "firefox": "Firefox", "webkit": "WebKit"}
+for _cases in (Page, Failures, Frame):
+    for _engine, _prefix in ENGINE_NAMES.items():
+        _name = _prefix + _cases.__name__
+        globals()[_name] = type(_name, (_cases, unittest.TestCase),
+                                {"engine": _engine, "__module__": __name__})
 
 
 if __name__ == "__main__":
