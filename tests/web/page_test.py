@@ -23,6 +23,7 @@ scripts/test-web.sh runs the module with PLUMADRIFT_WEB_ZIP, PLUMADRIFT_EXE,
 PLUMADRIFT_XPROBE, PLUMADRIFT_SOURCE_DIR and PLUMADRIFT_SCREENSHOTS set.
 """
 
+import contextlib
 import functools
 import json
 import os
@@ -898,7 +899,10 @@ def host_page(folder, game_url, allow=""):
     return "host.html"
 
 
-class ChromiumPhonesFramesAndCaches(browser.PageTestCase, unittest.TestCase):
+class Phones(browser.PageTestCase):
+    """The page as phones and hosts' frames meet it, in each engine (the classes at the end of
+    the module)."""
+
     def test_sound_comes_back_after_each_stop(self):
         page = self.browser(touch=True)
         page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_STATES})
@@ -918,9 +922,12 @@ class ChromiumPhonesFramesAndCaches(browser.PageTestCase, unittest.TestCase):
             return page.js("return __testAudio.contexts.map(c => c.state)")
 
         # The first key, click and tap start the sound; the runtime's own listeners, each
-        # for its first event only, are spent then.
+        # for its first event only, are spent then. (A driver with no touch has no taps.)
         for first in (key, click, tap):
-            first(page)
+            try:
+                first(page)
+            except unittest.SkipTest:
+                pass
         browser.wait_for(lambda: states() and all(s == "running" for s in states()),
                          what="sound running after the first gestures")
         cases = (
@@ -946,13 +953,7 @@ class ChromiumPhonesFramesAndCaches(browser.PageTestCase, unittest.TestCase):
             page.key_up(Keys.ALT)
 
         def button(page):
-            left, top, width, height = page.js(
-                "const r = document.getElementById('fullscreen').getBoundingClientRect();"
-                "return [r.left, r.top, r.width, r.height]")
-            point = {"x": left + width / 2, "y": top + height / 2}
-            for kind in ("mousePressed", "mouseReleased"):
-                page.cdp("Input.dispatchMouseEvent",
-                         {"type": kind, "button": "left", "clickCount": 1, **point})
+            page.click_element("#fullscreen")
 
         def fullscreen(page):
             return page.js("return !!document.fullscreenElement")
@@ -992,21 +993,27 @@ class ChromiumPhonesFramesAndCaches(browser.PageTestCase, unittest.TestCase):
             with self.subTest(name):
                 page = self.browser()
                 page.open(address)
-                if address == framed:
-                    page.driver.switch_to.frame(0)
-                self.assertEqual(page.js(
-                    "try { Navigator.prototype.getGamepads.call(navigator); return 'given'; }"
-                    "catch (error) { return 'withheld'; }"), "withheld",
-                    "the browser gave the page gamepads: the case shows nothing")
-                page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
-                page.click(640, OPTION_ROWS[1])
-                page.wait_canvas(playing, "round 1 by a click on its line")
-                page.raise_page_errors()
+                with (page.in_frame(server.origin) if address == framed
+                      else contextlib.nullcontext()):
+                    given = page.js(
+                        "try { Navigator.prototype.getGamepads.call(navigator); return 'given'; }"
+                        "catch (error) { return 'withheld'; }")
+                    if given == "given" and self.engine != "chromium":
+                        # Firefox ESR 153 and WebKitGTK 2.50 keep no such policy for gamepads.
+                        self.skipTest(f"{self.engine} gives gamepads whatever the policy says")
+                    self.assertEqual(given, "withheld",
+                                     "the browser gave the page gamepads: the case shows nothing")
+                    page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
+                    page.click(640, OPTION_ROWS[1])
+                    page.wait_canvas(playing, "round 1 by a click on its line")
+                    page.raise_page_errors()
 
 
-class ChromiumFailuresSayWhatToDo(unittest.TestCase):
+class FailuresSayWhatToDo:
     """Each failure of start-up names what failed and what to do, and never leaves the page
-    on "Loading"."""
+    on "Loading". Mixed into a unittest.TestCase with the `engine` to run in."""
+
+    engine = "chromium"
 
     def test_each_failure_names_what_failed_and_what_to_do(self):
         temp = tempfile.mkdtemp(prefix="plumadrift-web-failing-")
@@ -1053,10 +1060,10 @@ class ChromiumFailuresSayWhatToDo(unittest.TestCase):
                     server = serve(copy, handler)
                     self.addCleanup(server.close)
                     address = server.origin + "/index.html"
-                page = browser.Browser()
+                page = browser.ENGINES[self.engine]()
                 self.addCleanup(page.close)
                 if script:
-                    page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+                    page.add_init_script(script)
                 page.open(address)
                 shown = browser.wait_for(
                     lambda: page.js("const f = document.getElementById('failure');"
@@ -1126,7 +1133,7 @@ class ChromiumHomeScreenAndOffline(unittest.TestCase):
 # FirefoxFrame, WebKitFailures...), so that scripts/test-web.sh runs an engine's with `-k`
 # (say, -k Firefox) in a process of its own.
 ENGINE_NAMES = {"chromium": "Chromium", "firefox": "Firefox", "webkit": "WebKit"}
-for _cases in (Page, Failures, Frame):
+for _cases in (Page, Failures, Frame, Phones, FailuresSayWhatToDo):
     for _engine, _prefix in ENGINE_NAMES.items():
         _name = _prefix + _cases.__name__
         globals()[_name] = type(_name, (_cases, unittest.TestCase),
