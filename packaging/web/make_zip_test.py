@@ -3,7 +3,6 @@ notices and no others, and an input that no component claims, or a notice that a
 component lacks, stops the zip. The game's files are named by the build's content hash, which
 the page and the service worker follow; the home screen's manifest and icons are the game's."""
 
-import hashlib
 import json
 import os
 import re
@@ -97,9 +96,21 @@ class NoticesOfLink(unittest.TestCase):
         self.assertIn("FreeSans", problems[0])
 
 
-def digest(path):
-    with open(path, "rb") as file:
-        return hashlib.sha256(file.read()).hexdigest()
+# How far a fresh drawing may stray from the committed icon: the mean difference of a channel
+# over all pixels, in levels. Another Debian's Pillow and numpy round a few edge pixels
+# otherwise (Debian 13's and testing's: at most 10 levels at a pixel, a mean of 0.004), while
+# an icon of another design differs over whole areas.
+ICON_TOLERANCE = 0.05
+
+
+def pixel_difference(path, other):
+    """The mean difference between two pictures' pixels, in levels, of the channel where it
+    is largest; 255 where their sizes or modes differ."""
+    from PIL import Image, ImageChops, ImageStat
+    with Image.open(path) as first, Image.open(other) as second:
+        if first.size != second.size or first.mode != second.mode:
+            return 255
+        return max(ImageStat.Stat(ImageChops.difference(first, second)).mean)
 
 
 def png_size(path):
@@ -216,8 +227,9 @@ class HomeScreen(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(fresh)), sorted(os.listdir(ICONS)))
         for name in os.listdir(fresh):
             with self.subTest(name):
-                self.assertEqual(digest(os.path.join(fresh, name)),
-                                 digest(os.path.join(ICONS, name)), "run make_icons.py again")
+                self.assertLessEqual(
+                    pixel_difference(os.path.join(fresh, name), os.path.join(ICONS, name)),
+                    ICON_TOLERANCE, "run make_icons.py again")
 
 
 if __name__ == "__main__":
