@@ -660,6 +660,13 @@ class Frame(browser.PageTestCase):
             page.keys(Keys.F11)
 
         def button(page):
+            # As a player clicks it: once the page has settled where fullscreen put it (Firefox
+            # moves the frame a while after its document went fullscreen).
+            def settled():
+                before = page.element_center("#fullscreen")
+                time.sleep(0.2)
+                return page.element_center("#fullscreen") == before
+            browser.wait_for(settled, what="the Fullscreen button to settle")
             page.click_element("#fullscreen")
 
         for name, toggle in (("F11", f11), ("the button", button)):
