@@ -3,11 +3,14 @@ contents; and, as root, that it installs, runs under X from anywhere, and remove
 leaving anything behind. The package is built into a private directory; its install record
 goes to the build's component records, never to the player's install_manifest.txt."""
 
+import contextlib
+import fcntl
 import os
 import re
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 import harness
@@ -15,8 +18,37 @@ import harness
 FACE = "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf"
 
 
-def run(*command):
-    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
+def run(*command, env=None):
+    return subprocess.run(command, check=True, capture_output=True, text=True, env=env).stdout
+
+
+DPKG_FRONTEND_LOCK = "/var/lib/dpkg/lock-frontend"
+# How long an install of other packages may keep dpkg's lock before this test gives up: CI
+# installs the later steps' packages (browsers among them) while these tests run.
+MOST_SECONDS_LOCKED = 840
+
+
+@contextlib.contextmanager
+def dpkg_frontend_lock():
+    """Holds dpkg's front-end lock as apt does, waiting while another install holds it, so
+    that no other package comes or goes between the snapshot before the install and the one
+    after the purge. Gives the environment that tells the dpkg runs inside that the lock is
+    theirs."""
+    fd = os.open(DPKG_FRONTEND_LOCK, os.O_RDWR | os.O_CREAT, 0o640)
+    try:
+        deadline = time.monotonic() + MOST_SECONDS_LOCKED
+        while True:
+            try:
+                fcntl.lockf(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise AssertionError(f"another install kept {DPKG_FRONTEND_LOCK} for "
+                                         f"{MOST_SECONDS_LOCKED} s") from None
+                time.sleep(1)
+        yield dict(os.environ, DPKG_FRONTEND_LOCKED="1")
+    finally:
+        os.close(fd)
 
 
 # Where the package puts things, or where the desktop's triggers react to it.
@@ -161,14 +193,15 @@ class Package(unittest.TestCase):
         if "installed" in status.split():
             self.skipTest("a plumadrift package is already installed here; it is left alone")
 
+        dpkg_env = self.enterContext(dpkg_frontend_lock())
         before = snapshot()
         in_the_way = [p for p in ("/usr/games/plumadrift", "/usr/libexec/plumadrift",
                                   "/usr/share/plumadrift") if os.path.lexists(p)]
         self.assertEqual(in_the_way, [], "remains of an earlier install are in the way")
 
-        self.addCleanup(subprocess.run, ["dpkg", "--purge", "plumadrift"],
+        self.addCleanup(subprocess.run, ["dpkg", "--purge", "plumadrift"], env=dpkg_env,
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        run("dpkg", "-i", self.deb)
+        run("dpkg", "-i", self.deb, env=dpkg_env)
         for path in ("/usr/games/plumadrift", "/usr/libexec/plumadrift/plumadrift",
                      "/usr/share/plumadrift/assets/icon.png"):
             self.assertTrue(os.path.exists(path), path)
@@ -185,7 +218,7 @@ class Package(unittest.TestCase):
         game.request_close()
         self.assertEqual(game.wait_exit(), 0, game.stderr())
 
-        run("dpkg", "--purge", "plumadrift")
+        run("dpkg", "--purge", "plumadrift", env=dpkg_env)
         self.assertNotIn("installed", subprocess.run(
             ["dpkg-query", "-W", "-f=${Status}", "plumadrift"],
             capture_output=True, text=True).stdout.split())

@@ -160,6 +160,26 @@ def assert_scrolls(case, page):
     case.assertEqual(scroll_of(page), [0, 0, 0])
 
 
+def press_f11(page):
+    page.keys(Keys.F11)
+
+
+def press_alt_enter(page):
+    page.key_down(Keys.ALT)
+    page.keys(Keys.ENTER)
+    page.key_up(Keys.ALT)
+
+
+def click_fullscreen_button(page):
+    # A click of the mouse, as a player's: the browser goes fullscreen only for one.
+    page.click_element("#fullscreen")
+
+
+# The three ways to switch fullscreen, with the page's event each is asked within.
+FULLSCREEN_TOGGLES = (("F11", press_f11, "keydown"), ("Alt+Enter", press_alt_enter, "keydown"),
+                      ("the button", click_fullscreen_button, "click"))
+
+
 class Page(browser.PageTestCase):
     """The page's cases, run in each engine by the classes at the end of the module. Where an
     engine's driver cannot do what a case needs, its browser skips that case and says why
@@ -375,19 +395,7 @@ class Page(browser.PageTestCase):
                                      f"the mark beside line {option}", deadline=10)
 
     def test_fullscreen_by_f11_alt_enter_and_the_pages_button(self):
-        def f11(page):
-            page.keys(Keys.F11)
-
-        def alt_enter(page):
-            page.key_down(Keys.ALT)
-            page.keys(Keys.ENTER)
-            page.key_up(Keys.ALT)
-
-        def button(page):
-            # A click of the mouse, as a player's: the browser goes fullscreen only for one.
-            page.click_element("#fullscreen")
-
-        for name, toggle in (("F11", f11), ("Alt+Enter", alt_enter), ("the button", button)):
+        for name, toggle, _ in FULLSCREEN_TOGGLES:
             with self.subTest(name):
                 page = self.open_game(width=1600, height=900)
                 self.start_round(page)
@@ -656,9 +664,6 @@ class Frame(browser.PageTestCase):
             self.assertEqual(page.probe("keys"), [], "keys that reached the site's page")
 
     def test_fullscreen_where_the_frame_allows_it(self):
-        def f11(page):
-            page.keys(Keys.F11)
-
         def button(page):
             # As a player clicks it: once the page has settled where fullscreen put it (Firefox
             # moves the frame a while after its document went fullscreen).
@@ -667,9 +672,9 @@ class Frame(browser.PageTestCase):
                 time.sleep(0.2)
                 return page.element_center("#fullscreen") == before
             browser.wait_for(settled, what="the Fullscreen button to settle")
-            page.click_element("#fullscreen")
+            click_fullscreen_button(page)
 
-        for name, toggle in (("F11", f11), ("the button", button)):
+        for name, toggle in (("F11", press_f11), ("the button", button)):
             with self.subTest(f"{name}, allowed"):
                 page = self.open_site(self.server, allow="fullscreen")
                 self.assertFalse(page.js("return document.getElementById('fullscreen')"
@@ -951,22 +956,10 @@ class Phones(browser.PageTestCase):
                                  what=f"sound back from {state} after a {gesture.__name__}")
 
     def test_fullscreen_is_asked_within_the_keys_or_clicks_own_event(self):
-        def f11(page):
-            page.keys(Keys.F11)
-
-        def alt_enter(page):
-            page.key_down(Keys.ALT)
-            page.keys(Keys.ENTER)
-            page.key_up(Keys.ALT)
-
-        def button(page):
-            page.click_element("#fullscreen")
-
         def fullscreen(page):
             return page.js("return !!document.fullscreenElement")
 
-        for name, toggle, event in (("F11", f11, "keydown"), ("Alt+Enter", alt_enter, "keydown"),
-                                    ("the button", button, "click")):
+        for name, toggle, event in FULLSCREEN_TOGGLES:
             with self.subTest(name):
                 page = self.browser(width=1600, height=900)
                 page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": FULLSCREEN_CALLS})
