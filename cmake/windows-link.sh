@@ -25,7 +25,8 @@ if [ "$(readlink windows-libraries 2>/dev/null || true)" != "$prefix" ]; then
 fi
 
 # Every argument that names a file or folder in PREFIX, alone or after -L, names it through
-# the link.
+# the link; so does every such path in a response file (@FILE, where CMake lists a program's
+# libraries for MinGW-w64), given to the link as a copy with the paths changed.
 command=$1
 shift
 for arg in "$@"; do
@@ -33,6 +34,19 @@ for arg in "$@"; do
     "$prefix"/*) arg=windows-libraries/${arg#"$prefix"/} ;;
     -L"$prefix"/*) arg=-Lwindows-libraries/${arg#-L"$prefix"/} ;;
     -L"$prefix") arg=-Lwindows-libraries ;;
+    @*)
+      if [ -f "${arg#@}" ]; then
+        awk -v from="$prefix/" '{
+          out = ""
+          while ((at = index($0, from)) > 0) {
+            out = out substr($0, 1, at - 1) "windows-libraries/"
+            $0 = substr($0, at + length(from))
+          }
+          print out $0
+        }' "${arg#@}" >"${arg#@}.linked"
+        arg=@${arg#@}.linked
+      fi
+      ;;
   esac
   set -- "$@" "$arg"
   shift
