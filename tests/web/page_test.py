@@ -916,7 +916,12 @@ class Phones(browser.PageTestCase):
     the module)."""
 
     def test_sound_comes_back_after_each_stop(self):
-        page = self.browser(touch=True)
+        # Where the driver has no touch (WebKit's), the keys' and clicks' rows still run and
+        # only the taps' skip.
+        try:
+            page = self.browser(touch=True)
+        except unittest.SkipTest:
+            page = self.browser()
         page.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": AUDIO_STATES})
         page.open(self.server.origin + "/index.html")
         page.wait_canvas(harness.menu_showing, "the main menu on the canvas")
