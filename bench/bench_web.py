@@ -149,6 +149,8 @@ def process_kind(pid):
             args = line.read().decode(errors="replace").replace("\0", " ").split()
     except FileNotFoundError:
         return "gone"
+    if not args:  # a process that has ended but not yet been waited for
+        return "gone"
     if "chromedriver" in os.path.basename(args[0]):
         return "driver"
     kind = next((a.split("=", 1)[1] for a in args if a.startswith("--type=")), "browser")
