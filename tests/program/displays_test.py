@@ -6,6 +6,7 @@ every game pixel a sharp 2x2 block."""
 import os
 import shutil
 import tempfile
+import time
 import unittest
 
 import numpy
@@ -119,7 +120,7 @@ class Displays(unittest.TestCase):
         reference = self.reference("1600x1200")
         x, game = self.start("3840x2160", 24)
         self.assertEqual(game.size(), (2 * WIDTH, 2 * HEIGHT))
-        left, top = game.geometry()[:2]
+        left = game.geometry()[0]
         self.assertLess(abs(left - (3840 - 2 * WIDTH) // 2), 8, "not centred across")
         shot = self.wait_shows(game, play_test.menu_showing, "the menu at twice its size")
         harness.save_screenshot(shot, "displays-4k-window")
@@ -141,6 +142,13 @@ class Displays(unittest.TestCase):
         harness.save_screenshot(shot, "displays-4k-fullscreen")
         game.key("F11")
         game.wait_screen(lambda i: i.size == (2 * WIDTH, 2 * HEIGHT), "the window again")
+        # The window manager moves the window back after its size comes back: the pointer is
+        # placed against the window once it stays where it is.
+        def settled():
+            before = game.geometry()
+            time.sleep(0.3)
+            return game.geometry() == before
+        harness.wait_for(settled, what="the window to stay in its place")
         # A click in the doubled window lands on the game's "2. Task".
         game.point(WIDTH, 2 * 565)
         game.wait_screen(lambda i: play_test.dark_fraction(
