@@ -157,6 +157,7 @@ class Desktop(harness.DesktopTestCase, unittest.TestCase):
                 if key:
                     game.key(key)
                     harness.wait_for(lambda: game.size() == size, what="the fullscreen window")
+                    game.wait_settled()
                 game.key("1")
                 self.wait_shows(game, play_test.playing, "a round")
                 game.key("Escape")

@@ -6,7 +6,6 @@ every game pixel a sharp 2x2 block."""
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
 import numpy
@@ -142,13 +141,9 @@ class Displays(unittest.TestCase):
         harness.save_screenshot(shot, "displays-4k-fullscreen")
         game.key("F11")
         game.wait_screen(lambda i: i.size == (2 * WIDTH, 2 * HEIGHT), "the window again")
-        # The window manager moves the window back after its size comes back: the pointer is
-        # placed against the window once it stays where it is.
-        def settled():
-            before = game.geometry()
-            time.sleep(0.3)
-            return game.geometry() == before
-        harness.wait_for(settled, what="the window to stay in its place")
+        # The window manager may move the window back after its size comes back: the pointer
+        # is placed against the window once it stays where it is.
+        game.wait_settled()
         # A click in the doubled window lands on the game's "2. Task".
         game.point(WIDTH, 2 * 565)
         game.wait_screen(lambda i: play_test.dark_fraction(

@@ -207,6 +207,23 @@ class Game:
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
                 field("Width"), field("Height"))
 
+    def wait_settled(self, quiet=0.3):
+        """Waits until a window manager has done with the window after a change (fullscreen
+        and back): its place, its size and the keyboard's focus unchanged for `quiet`
+        seconds. A late move puts the pointer elsewhere than meant, and a late loss of the
+        focus pauses a round that a key then resumes."""
+        def state():
+            focus = subprocess.run(["xdotool", "getwindowfocus"], env=self.x.env,
+                                   capture_output=True, text=True).stdout.strip()
+            return self.geometry(), focus
+
+        def settled():
+            before = state()
+            time.sleep(quiet)
+            return state() == before
+
+        wait_for(settled, what="the window manager to leave the window be")
+
     def wait_window(self):
         """Waits until the game's window is mapped; returns its id."""
         self.window = wait_for(self._find_window, what="the game's window")
