@@ -315,9 +315,11 @@ def thread_times(pids):
     return times
 
 
-def thread_name(pid, tid):
+def comm_name(pid, tid=None):
+    """The name of a process, or of one of its threads, as the kernel keeps it."""
+    path = f"/proc/{pid}/comm" if tid is None else f"/proc/{pid}/task/{tid}/comm"
     try:
-        with open(f"/proc/{pid}/task/{tid}/comm") as name:
+        with open(path) as name:
             return name.read().strip()
     except FileNotFoundError:
         return "gone"
@@ -346,7 +348,7 @@ def webkit_page(url, game):
         time.sleep(2)
         driver.execute_script(COUNT_PUTS)
         pids = descendants_of(driver.service.process.pid)
-        web = [pid for pid in pids if process_name(pid) == "WebKitWebProces"]
+        web = [pid for pid in pids if comm_name(pid) == "WebKitWebProces"]
         before = thread_times(pids)
         start = driver.execute_script("return performance.now()")
         time.sleep(ROUND_SECONDS)
@@ -358,7 +360,7 @@ def webkit_page(url, game):
     used = {key: after[key] - before.get(key, 0.0) for key in after}
     main = sum(t for (pid, tid), t in used.items() if pid == tid and pid in web)
     llvmpipe = sum(t for (pid, tid), t in used.items()
-                   if thread_name(pid, tid).startswith("llvmpipe"))
+                   if comm_name(pid, tid).startswith("llvmpipe"))
     per_frame = 1000 / max(frames, 1)
     return (frames / ((end - start) / 1000), main * per_frame, llvmpipe * per_frame,
             sum(used.values()) * per_frame)
@@ -366,14 +368,6 @@ def webkit_page(url, game):
 
 def descendants_of(pid):
     return browser.descendants(pid)
-
-
-def process_name(pid):
-    try:
-        with open(f"/proc/{pid}/comm") as name:
-            return name.read().strip()
-    except FileNotFoundError:
-        return "gone"
 
 
 def webkit(server, folder):
