@@ -49,6 +49,17 @@ def wait_for(condition, deadline=DEADLINE, interval=0.05, what="a condition"):
         time.sleep(interval)
 
 
+def wait_steady(reading, quiet, what):
+    """Waits until reading() gives the same value twice, `quiet` seconds apart: whatever was
+    moving it (a window manager, a browser's layout) has done."""
+    def steady():
+        before = reading()
+        time.sleep(quiet)
+        return reading() == before
+
+    wait_for(steady, what=what)
+
+
 def end_process(process):
     """Asks a server of the tests to end, and kills it if it does not within 10 s."""
     process.terminate()
@@ -217,12 +228,7 @@ class Game:
                                    capture_output=True, text=True).stdout.strip()
             return self.geometry(), focus
 
-        def settled():
-            before = state()
-            time.sleep(quiet)
-            return state() == before
-
-        wait_for(settled, what="the window manager to leave the window be")
+        wait_steady(state, quiet, "the window manager to leave the window be")
 
     def wait_window(self):
         """Waits until the game's window is mapped; returns its id."""

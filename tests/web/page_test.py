@@ -667,11 +667,8 @@ class Frame(browser.PageTestCase):
         def button(page):
             # As a player clicks it: once the page has settled where fullscreen put it (Firefox
             # moves the frame a while after its document went fullscreen).
-            def settled():
-                before = page.element_center("#fullscreen")
-                time.sleep(0.2)
-                return page.element_center("#fullscreen") == before
-            browser.wait_for(settled, what="the Fullscreen button to settle")
+            harness.wait_steady(lambda: page.element_center("#fullscreen"), 0.2,
+                                "the Fullscreen button to settle")
             click_fullscreen_button(page)
 
         for name, toggle in (("F11", press_f11), ("the button", button)):
