@@ -23,11 +23,15 @@ zip unpacked and served by a plain static server on this machine, as in the brow
   long as the page is open; taking turns, each three times.
 - A round's CPU cost: Chromium's processes during round 1, against the desktop game and its
   X server (a private Xvfb, as the program tests run it) during round 1 of the same build's
-  desktop game, one after the other, each twice, taking turns; then a page that does nothing
-  but move a square on a canvas of the game's size, the least a moving picture costs there.
-  Chromium's share is also given by process (the page's renderer, the GPU process that
-  composites, the audio service, the browser), and once more with the page's audio
-  context suspended, which stops the soundtrack's mixing, to show what sound costs.
+  desktop game, one after the other, each twice, taking turns. Chromium's share is also given
+  by process (the page's renderer, the GPU process that composites, the audio service, the
+  browser), and once more with the page's audio context suspended, which stops the
+  soundtrack's mixing, to show what sound costs.
+- Round 1 against a page that does nothing but move a square on a canvas of the game's size,
+  the least a moving picture costs there, and against that page with what else a round asks
+  of Chromium, one thing more at a time (a soundtrack and a pad listener, then a second moving
+  rectangle far from the first: REFERENCES): each in a browser of its own, all measured at
+  once, five times, and the median of the round's ratio to each.
 
 - WebKit (PLUMADRIFT_BENCH_PARTS=webkit, not taken by default): Debian's WebKitGTK, its
   MiniBrowser driven by WebKitWebDriver in a private Xvfb, showing round 1 and the page that
@@ -46,6 +50,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zipfile
 
@@ -104,11 +109,45 @@ function frame() {
 }
 requestAnimationFrame(frame);
 </script>"""
+# What else a round asks of Chromium, beside its picture, added to that page one at a time:
+# - a soundtrack, made in the page's ScriptProcessorNode 1024 frames at a time at the context's
+#   own rate, as SDL's audio feeds the game's mixer, and a listener for a gamepad being plugged
+#   in, which sets the browser polling for pads (the page's first key starts the sound);
+# - and a second rectangle far below the square, moving the other way, as the balloon patrols
+#   the bottom while Vexlo falls: Chromium redraws one rectangle around all of a frame's changes
+#   on a canvas: about 340,000 pixels a frame here, against 9,600 for the square alone and
+#   360,000 to 550,000 in round 1.
+SOUND = """<script>
+addEventListener('gamepadconnected', () => {});
+const audio = new AudioContext();
+const node = audio.createScriptProcessor(1024, 0, 2);
+let phase = 0;
+node.onaudioprocess = (event) => {
+  const left = event.outputBuffer.getChannelData(0);
+  const right = event.outputBuffer.getChannelData(1);
+  for (let i = 0; i < left.length; i++) {
+    phase += 0.0314;
+    left[i] = right[i] = 0.1 * Math.sin(phase);
+  }
+};
+node.connect(audio.destination);
+addEventListener('keydown', () => audio.resume());
+</script>"""
+SQUARE = "context.putImageData(picture, 0, 0, n, 400 + (n % 7), 96, 96);"
+SECOND_RECTANGLE = "context.putImageData(picture, 0, 0, 1100 - n % 900, 848, 128, 112);"
+REFERENCES = (
+    ("a page moving a square on a canvas", CANVAS),
+    ("the same with a soundtrack and a pad listener", CANVAS + SOUND),
+    ("the same and a second rectangle far below",
+     CANVAS.replace(SQUARE, SQUARE + "\n  " + SECOND_RECTANGLE) + SOUND),
+)
 # Which figures to take: all of them unless PLUMADRIFT_BENCH_PARTS names some of
 # "rates,first,idle,round".
 PARTS = set(os.environ.get("PLUMADRIFT_BENCH_PARTS", "rates,first,idle,round").split(","))
 # Round 1 lasts about 16 s unsteered; its clouds may meet Vexlo after 8.
 ROUND_SECONDS = 5.0
+# Turns of round 1 measured at once with the pages that only move a picture.
+ROUND_TURNS = 5
 FIRST_FRAME_RUNS = 5
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -276,17 +315,48 @@ def round_in_tab(server, silent=False):
     return shares, ended
 
 
-def moving_canvas(server, folder):
-    """Share of a core of the page that only moves a square on a canvas (CANVAS)."""
-    with open(os.path.join(folder, "canvas.html"), "w") as text:
-        text.write(CANVAS)
-    page = browser.Browser(probe=False)
+def round_beside_references(server, folder):
+    """Round 1 in the tab and each of the REFERENCES pages, each in a browser of its own, all
+    measured at once over the same ROUND_SECONDS. This machine's speed changes from one minute
+    to the next (the same page has cost twice as much a minute later); pages measured together
+    share it, so their ratio holds where figures taken one after the other do not. Returns
+    each one's share of a core (all of its browser's processes), the round's first; whether
+    the round ended while measured; and the state of any reference's sound that did not run
+    after its key."""
+    pages = []
     try:
-        page.open(server.origin + "/canvas.html")
-        time.sleep(1)
-        return shares_by_kind(page.process_ids, ROUND_SECONDS)
+        # The references first: the round starts last, so that it is still on when measured.
+        for index, (_, text) in enumerate(REFERENCES):
+            name = f"reference-{index}.html"
+            with open(os.path.join(folder, name), "w") as page_file:
+                page_file.write(text)
+            page = browser.Browser(probe=False)
+            pages.append(page)
+            page.open(f"{server.origin}/{name}")
+            page.keys("1")
+        game = open_game(server)
+        pages.insert(0, game)
+        game.keys("1")
+        game.wait_canvas(play_test.playing, "round 1")
+        time.sleep(0.5)
+        shares = [0.0] * len(pages)
+
+        def measure(index):
+            shares[index] = share_of_a_core(pages[index].process_ids, ROUND_SECONDS)
+
+        threads = [threading.Thread(target=measure, args=(index,)) for index in range(len(pages))]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        ended = not play_test.playing(game.canvas())
+        quiet = [state for state in (page.js("return typeof audio === 'undefined' ? 'running'"
+                                             " : audio.state") for page in pages[1:])
+                 if state != "running"]
+        return shares, ended, quiet
     finally:
-        page.close()
+        for page in pages:
+            page.close()
 
 
 MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
@@ -487,10 +557,20 @@ def main():
                       + ("  THE ROUND ENDED WHILE MEASURED" if ended else ""))
             print(f"  tab / desktop (medians): "
                   f"{statistics.median(tabs) / statistics.median(desktops):.2f}")
-            for _ in range(2):
-                shares = moving_canvas(server, folder)
-                print(f"  a page moving a square on a canvas: {100 * sum(shares.values()):.1f}")
-                print_kinds(shares)
+
+            print(f"\n## Round 1 and the pages that only move a picture, all at once, % of a "
+                  f"core over {ROUND_SECONDS:.0f} s")
+            ratios = {name: [] for name, _ in REFERENCES}
+            for turn in range(ROUND_TURNS):
+                shares, ended, quiet = round_beside_references(server, folder)
+                print(f"  turn {turn + 1}: round 1 in the tab {100 * shares[0]:.1f}"
+                      + ("  THE ROUND ENDED WHILE MEASURED" if ended else "")
+                      + (f"  A PAGE'S SOUND DID NOT RUN ({', '.join(quiet)})" if quiet else ""))
+                for (name, _), share in zip(REFERENCES, shares[1:]):
+                    ratios[name].append(shares[0] / share)
+                    print(f"    {name}: {100 * share:.1f} ({ratios[name][-1]:.2f} x)")
+            for name, values in ratios.items():
+                print(f"  tab / {name} (median of the turns): {statistics.median(values):.2f}")
 
         if "webkit" in PARTS:
             print(f"\n## WebKit (MiniBrowser in Xvfb), over {ROUND_SECONDS:.0f} s; "

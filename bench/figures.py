@@ -125,6 +125,10 @@ def rows(logs):
     web_zip = number(r"^## The zip: (\d+) bytes", web)
     web_menu = number(r"menu - blank page: ([+-][\d.]+)", web)
     web_round = number(r"tab / desktop \(medians\): ([\d.]+)", web)
+    web_floors = [number(r"tab / " + re.escape(name) + r" \(median of the turns\): ([\d.]+)", web)
+                  for name in ("a page moving a square on a canvas",
+                               "the same with a soundtrack and a pad listener",
+                               "the same and a second rectangle far below")]
     return [
         ("start-up: `start_up()` against the bare work (bench_startup)", "within 1.2 x",
          value("startup", "{} ms against {} ms: {} x",
@@ -176,6 +180,10 @@ def rows(logs):
          "within 1", value("web", "{}", web_menu)),
         ("the browser: round 1 in the tab against the desktop game and its X server "
          "(bench_web.py)", "at most 3 x", value("web", "{} x", web_round)),
+        ("the browser: round 1 in the tab against a page moving a square on a canvas of the "
+         "game's size; against that page with a soundtrack and a pad listener; and with a "
+         "second rectangle far below (bench_web.py)", "at most 1.3 x the first",
+         value("web", "{} x; {} x; {} x", *web_floors)),
         ("the web zip", "4 MB", value("web", "{:,} B", int(web_zip) if web_zip else None)
          if web_zip else (zip_size("plumadrift-*-web.zip") or "not measured (no zip in dist/)")),
         ("the Windows zip", "reported",
