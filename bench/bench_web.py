@@ -115,8 +115,8 @@ requestAnimationFrame(frame);
 #   in, which sets the browser polling for pads (the page's first key starts the sound);
 # - and a second rectangle far below the square, moving the other way, as the balloon patrols
 #   the bottom while Vexlo falls: Chromium redraws one rectangle around all of a frame's changes
-#   on a canvas: about 340,000 pixels a frame here, against 9,600 for the square alone and
-#   360,000 to 550,000 in round 1.
+#   on a canvas (UNION_OF_PUTS): about 360,000 pixels a frame here, against 9,216 for the
+#   square alone and 320,000 to 690,000 in round 1, as the clouds rise.
 SOUND = """<script>
 addEventListener('gamepadconnected', () => {});
 const audio = new AudioContext();
@@ -222,8 +222,10 @@ def print_kinds(shares):
                                           sorted(shares.items(), key=lambda k: -k[1])))
 
 
-def open_game(server, *flags):
+def open_game(server, *flags, script=None):
     page = browser.Browser(*flags)
+    if script:
+        page.add_init_script(script)
     page.open(server.origin + "/index.html")
     page.wait_canvas(harness.menu_showing, "the main menu")
     return page
@@ -315,14 +317,44 @@ def round_in_tab(server, silent=False):
     return shares, ended
 
 
+# The rectangle around all that one animation frame put on the canvas, which is what
+# Chromium redraws of it: its pixels summed over the frames since the sums were last reset.
+UNION_OF_PUTS = """
+const union = window.__benchUnion = {frames: 0, pixels: 0, frame: null, box: null};
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  const [image, dx, dy, x = 0, y = 0, w = image.width, h = image.height] = args;
+  const frame = document.timeline.currentTime;
+  if (frame !== union.frame) {
+    if (union.box) {
+      union.pixels += (union.box[2] - union.box[0]) * (union.box[3] - union.box[1]);
+      union.frames++;
+    }
+    union.frame = frame;
+    union.box = null;
+  }
+  const [left, top] = [dx + Math.max(x, 0), dy + Math.max(y, 0)];
+  const [right, bottom] = [dx + Math.min(x + w, image.width), dy + Math.min(y + h, image.height)];
+  const box = union.box || [left, top, right, bottom];
+  union.box = [Math.min(box[0], left), Math.min(box[1], top), Math.max(box[2], right),
+               Math.max(box[3], bottom)];
+  return put.apply(this, args);
+};
+"""
+RESET_UNION = "window.__benchUnion.frames = 0; window.__benchUnion.pixels = 0;"
+READ_UNION = ("const u = window.__benchUnion;"
+              "return u.frames ? Math.round(u.pixels / u.frames) : 0;")
+
+
 def round_beside_references(server, folder):
     """Round 1 in the tab and each of the REFERENCES pages, each in a browser of its own, all
     measured at once over the same ROUND_SECONDS. This machine's speed changes from one minute
     to the next (the same page has cost twice as much a minute later); pages measured together
     share it, so their ratio holds where figures taken one after the other do not. Returns
-    each one's share of a core (all of its browser's processes), the round's first; whether
-    the round ended while measured; and the state of any reference's sound that did not run
-    after its key."""
+    each one's share of a core (all of its browser's processes) and the pixels a frame of the
+    rectangle around what the frame put on its canvas (UNION_OF_PUTS), the round's first;
+    whether the round ended while measured; and the state of any reference's sound that did
+    not run after its key."""
     pages = []
     try:
         # The references first: the round starts last, so that it is still on when measured.
@@ -332,13 +364,16 @@ def round_beside_references(server, folder):
                 page_file.write(text)
             page = browser.Browser(probe=False)
             pages.append(page)
+            page.add_init_script(UNION_OF_PUTS)
             page.open(f"{server.origin}/{name}")
             page.keys("1")
-        game = open_game(server)
+        game = open_game(server, script=UNION_OF_PUTS)
         pages.insert(0, game)
         game.keys("1")
         game.wait_canvas(play_test.playing, "round 1")
         time.sleep(0.5)
+        for page in pages:
+            page.js(RESET_UNION)
         shares = [0.0] * len(pages)
 
         def measure(index):
@@ -349,11 +384,12 @@ def round_beside_references(server, folder):
             thread.start()
         for thread in threads:
             thread.join()
+        unions = [page.js(READ_UNION) for page in pages]
         ended = not play_test.playing(game.canvas())
         quiet = [state for state in (page.js("return typeof audio === 'undefined' ? 'running'"
                                              " : audio.state") for page in pages[1:])
                  if state != "running"]
-        return shares, ended, quiet
+        return shares, unions, ended, quiet
     finally:
         for page in pages:
             page.close()
@@ -562,13 +598,15 @@ def main():
                   f"core over {ROUND_SECONDS:.0f} s")
             ratios = {name: [] for name, _ in REFERENCES}
             for turn in range(ROUND_TURNS):
-                shares, ended, quiet = round_beside_references(server, folder)
+                shares, unions, ended, quiet = round_beside_references(server, folder)
                 print(f"  turn {turn + 1}: round 1 in the tab {100 * shares[0]:.1f}"
+                      f" (changed rectangle {unions[0]} px a frame)"
                       + ("  THE ROUND ENDED WHILE MEASURED" if ended else "")
                       + (f"  A PAGE'S SOUND DID NOT RUN ({', '.join(quiet)})" if quiet else ""))
-                for (name, _), share in zip(REFERENCES, shares[1:]):
+                for (name, _), share, union in zip(REFERENCES, shares[1:], unions[1:]):
                     ratios[name].append(shares[0] / share)
-                    print(f"    {name}: {100 * share:.1f} ({ratios[name][-1]:.2f} x)")
+                    print(f"    {name}: {100 * share:.1f} ({ratios[name][-1]:.2f} x;"
+                          f" {union} px a frame)")
             for name, values in ratios.items():
                 print(f"  tab / {name} (median of the turns): {statistics.median(values):.2f}")
 
