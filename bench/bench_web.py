@@ -217,6 +217,23 @@ def shares_by_kind(pids_now, seconds):
     return shares
 
 
+def shares_by_thread(pids_now, seconds):
+    """CPU time per second of wall time of the processes' threads over `seconds`, by process
+    kind and thread name ("renderer: Compositor"); threads of one name in one kind of process
+    are summed (Chromium's pools run several of each)."""
+    before_pids = pids_now()
+    kinds = {pid: process_kind(pid) for pid in before_pids}
+    before = thread_times(before_pids)
+    start = time.monotonic()
+    time.sleep(seconds)
+    wall = time.monotonic() - start
+    shares = {}
+    for (pid, tid), total in thread_times(set(before_pids) | set(pids_now())).items():
+        name = f"{kinds.get(pid) or process_kind(pid)}: {comm_name(pid, tid)}"
+        shares[name] = shares.get(name, 0.0) + (total - before.get((pid, tid), 0.0)) / wall
+    return shares
+
+
 def print_kinds(shares):
     print("    by process: " + ", ".join(f"{kind} {100 * share:.1f}" for kind, share in
                                           sorted(shares.items(), key=lambda k: -k[1])))
@@ -351,8 +368,9 @@ def round_beside_references(server, folder):
     measured at once over the same ROUND_SECONDS. This machine's speed changes from one minute
     to the next (the same page has cost twice as much a minute later); pages measured together
     share it, so their ratio holds where figures taken one after the other do not. Returns
-    each one's share of a core (all of its browser's processes) and the pixels a frame of the
-    rectangle around what the frame put on its canvas (UNION_OF_PUTS), the round's first;
+    each one's share of a core (all of its browser's processes), those shares by thread
+    (shares_by_thread) and the pixels a frame of the rectangle around what the frame put on
+    its canvas (UNION_OF_PUTS), the round's first;
     whether the round ended while measured; and the state of any reference's sound that did
     not run after its key."""
     pages = []
@@ -375,9 +393,11 @@ def round_beside_references(server, folder):
         for page in pages:
             page.js(RESET_UNION)
         shares = [0.0] * len(pages)
+        threads_of = [{} for _ in pages]
 
         def measure(index):
-            shares[index] = share_of_a_core(pages[index].process_ids, ROUND_SECONDS)
+            threads_of[index] = shares_by_thread(pages[index].process_ids, ROUND_SECONDS)
+            shares[index] = sum(threads_of[index].values())
 
         threads = [threading.Thread(target=measure, args=(index,)) for index in range(len(pages))]
         for thread in threads:
@@ -389,7 +409,7 @@ def round_beside_references(server, folder):
         quiet = [state for state in (page.js("return typeof audio === 'undefined' ? 'running'"
                                              " : audio.state") for page in pages[1:])
                  if state != "running"]
-        return shares, unions, ended, quiet
+        return shares, threads_of, unions, ended, quiet
     finally:
         for page in pages:
             page.close()
@@ -598,7 +618,8 @@ def main():
                   f"core over {ROUND_SECONDS:.0f} s")
             ratios = {name: [] for name, _ in REFERENCES}
             for turn in range(ROUND_TURNS):
-                shares, unions, ended, quiet = round_beside_references(server, folder)
+                shares, threads_of, unions, ended, quiet = round_beside_references(server,
+                                                                                   folder)
                 print(f"  turn {turn + 1}: round 1 in the tab {100 * shares[0]:.1f}"
                       f" (changed rectangle {unions[0]} px a frame)"
                       + ("  THE ROUND ENDED WHILE MEASURED" if ended else "")
@@ -607,6 +628,12 @@ def main():
                     ratios[name].append(shares[0] / share)
                     print(f"    {name}: {100 * share:.1f} ({ratios[name][-1]:.2f} x;"
                           f" {union} px a frame)")
+                if turn == 0:
+                    for name, threads in (("round 1", threads_of[0]),
+                                          (REFERENCES[0][0], threads_of[1])):
+                        print(f"    by thread, {name}: " + ", ".join(
+                            f"{thread} {100 * share:.1f}" for thread, share in
+                            sorted(threads.items(), key=lambda t: -t[1]) if share >= 0.001))
             for name, values in ratios.items():
                 print(f"  tab / {name} (median of the turns): {statistics.median(values):.2f}")
 
