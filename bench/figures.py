@@ -182,7 +182,8 @@ def rows(logs):
          "(bench_web.py)", "at most 3 x", value("web", "{} x", web_round)),
         ("the browser: round 1 in the tab against a page moving a square on a canvas of the "
          "game's size; against that page with a soundtrack and a pad listener; and with a "
-         "second rectangle far below (bench_web.py)", "at most 1.3 x the first",
+         "second rectangle far below, each measured at once with the round (bench_web.py)",
+         "at most 1.3 x the first",
          value("web", "{} x; {} x; {} x", *web_floors)),
         ("the web zip", "4 MB", value("web", "{:,} B", int(web_zip) if web_zip else None)
          if web_zip else (zip_size("plumadrift-*-web.zip") or "not measured (no zip in dist/)")),
