@@ -200,27 +200,11 @@ def process_kind(pid):
     return kind
 
 
-def shares_by_kind(pids_now, seconds):
-    """CPU time per second of wall time of the processes over `seconds`, by process kind
-    (process_kind); pids_now() gives the processes to count (read again at the end, so that
-    one started meanwhile counts)."""
-    before_pids = pids_now()
-    kinds = {pid: process_kind(pid) for pid in before_pids}
-    before = {pid: run_time([pid]) for pid in before_pids}
-    start = time.monotonic()
-    time.sleep(seconds)
-    wall = time.monotonic() - start
-    shares = {}
-    for pid in set(before_pids) | set(pids_now()):
-        kind = kinds.get(pid) or process_kind(pid)
-        shares[kind] = shares.get(kind, 0.0) + (run_time([pid]) - before.get(pid, 0.0)) / wall
-    return shares
-
-
 def shares_by_thread(pids_now, seconds):
     """CPU time per second of wall time of the processes' threads over `seconds`, by process
-    kind and thread name ("renderer: Compositor"); threads of one name in one kind of process
-    are summed (Chromium's pools run several of each)."""
+    kind (process_kind) and thread name, (kind, name): threads of one name in one kind of
+    process are summed (Chromium's pools run several of each). pids_now() gives the processes
+    to count (read again at the end, so that one started meanwhile counts)."""
     before_pids = pids_now()
     kinds = {pid: process_kind(pid) for pid in before_pids}
     before = thread_times(before_pids)
@@ -229,8 +213,16 @@ def shares_by_thread(pids_now, seconds):
     wall = time.monotonic() - start
     shares = {}
     for (pid, tid), total in thread_times(set(before_pids) | set(pids_now())).items():
-        name = f"{kinds.get(pid) or process_kind(pid)}: {comm_name(pid, tid)}"
-        shares[name] = shares.get(name, 0.0) + (total - before.get((pid, tid), 0.0)) / wall
+        key = (kinds.get(pid) or process_kind(pid), comm_name(pid, tid))
+        shares[key] = shares.get(key, 0.0) + (total - before.get((pid, tid), 0.0)) / wall
+    return shares
+
+
+def shares_by_kind(pids_now, seconds):
+    """shares_by_thread summed by process kind."""
+    shares = {}
+    for (kind, _), share in shares_by_thread(pids_now, seconds).items():
+        shares[kind] = shares.get(kind, 0.0) + share
     return shares
 
 
@@ -370,9 +362,8 @@ def round_beside_references(server, folder):
     share it, so their ratio holds where figures taken one after the other do not. Returns
     each one's share of a core (all of its browser's processes), those shares by thread
     (shares_by_thread) and the pixels a frame of the rectangle around what the frame put on
-    its canvas (UNION_OF_PUTS), the round's first;
-    whether the round ended while measured; and the state of any reference's sound that did
-    not run after its key."""
+    its canvas (UNION_OF_PUTS), the round's first; whether the round ended while measured;
+    and the state of any reference's sound that did not run after its key."""
     pages = []
     try:
         # The references first: the round starts last, so that it is still on when measured.
@@ -632,8 +623,8 @@ def main():
                     for name, threads in (("round 1", threads_of[0]),
                                           (REFERENCES[0][0], threads_of[1])):
                         print(f"    by thread, {name}: " + ", ".join(
-                            f"{thread} {100 * share:.1f}" for thread, share in
-                            sorted(threads.items(), key=lambda t: -t[1]) if share >= 0.001))
+                            f"{kind}: {thread} {100 * share:.1f}" for (kind, thread), share
+                            in sorted(threads.items(), key=lambda t: -t[1]) if share >= 0.001))
             for name, values in ratios.items():
                 print(f"  tab / {name} (median of the turns): {statistics.median(values):.2f}")
 

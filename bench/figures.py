@@ -125,10 +125,9 @@ def rows(logs):
     web_zip = number(r"^## The zip: (\d+) bytes", web)
     web_menu = number(r"menu - blank page: ([+-][\d.]+)", web)
     web_round = number(r"tab / desktop \(medians\): ([\d.]+)", web)
-    web_floors = [number(r"tab / " + re.escape(name) + r" \(median of the turns\): ([\d.]+)", web)
-                  for name in ("a page moving a square on a canvas",
-                               "the same with a soundtrack and a pad listener",
-                               "the same and a second rectangle far below")]
+    # The round against each of bench_web's pages beside it, in its order (the square first).
+    web_floors = (re.findall(r"^  tab / .* \(median of the turns\): ([\d.]+)", web, re.M)
+                  + [None] * 3)[:3]
     return [
         ("start-up: `start_up()` against the bare work (bench_startup)", "within 1.2 x",
          value("startup", "{} ms against {} ms: {} x",
